@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "common/store/store_item.h"
+
+namespace quillon {
+
+// Hands out record items carved from blocks, so that adding a row rarely allocates.
+// An item stays valid until FreeItem() or FreeAllBlocks(). Not thread-safe: it belongs to one store.
+class TBlockManager {
+ public:
+  TBlockManager() = default;
+  TBlockManager(const TBlockManager&) = delete;
+  TBlockManager& operator=(const TBlockManager&) = delete;
+  ~TBlockManager() { FreeAllBlocks(); }
+
+  // A block whose items are neither initialised nor on the free list: the caller fills it in place.
+  TStoreBlockHeader* AllocBlock(uint16_t item_count);
+  void FreeBlock(TStoreBlockHeader* block);
+  void FreeAllBlocks();
+
+  // An item marked as used; the caller sets the rest of its header.
+  TStoreItemHeader* AllocItem();
+
+  // The block goes with its last used item.
+  void FreeItem(TStoreItemHeader* item);
+
+  // Marks an item of a block that was filled in place as free, and offers it to AllocItem().
+  void AddFreeItem(TStoreBlockHeader* block, TStoreItemHeader* item);
+  void ForgetFreeItems() { free_items_ = nullptr; }
+
+  // The newest block, or null.
+  TStoreBlockHeader* BlockList() const { return block_list_; }
+
+  TStoreItemHeader* BlockItem(TStoreBlockHeader* block, int index) const {
+    return reinterpret_cast<TStoreItemHeader*>(reinterpret_cast<uint8_t*>(block + 1) + index * ItemSize());
+  }
+
+  static uint8_t* ItemRecord(TStoreItemHeader* item) { return reinterpret_cast<uint8_t*>(item + 1); }
+
+  void PutItemData(TStoreItemHeader* item, const uint8_t* record) const {
+    std::memcpy(ItemRecord(item), record, ItemRecordSize);
+  }
+  void GetItemData(TStoreItemHeader* item, uint8_t* record) const {
+    std::memcpy(record, ItemRecord(item), ItemRecordSize);
+  }
+  void CopyItemData(TStoreItemHeader* source, TStoreItemHeader* target) const {
+    PutItemData(target, ItemRecord(source));
+  }
+
+  int32_t ItemRecordSize = 0;  // must not change while there are blocks
+  uint16_t ItemsPerBlock = 25;
+
+ private:
+  size_t ItemSize() const { return sizeof(TStoreItemHeader) + ItemRecordSize; }
+
+  TStoreItemHeader* free_items_ = nullptr;
+  TStoreBlockHeader* block_list_ = nullptr;
+};
+
+}  // namespace quillon
