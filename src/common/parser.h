@@ -198,7 +198,7 @@ class TParser {
 
   size_t Pos() const { return cursor_.Pos; }
   void Advance(size_t count = 1) { cursor_.Pos += count; }
-  bool HasChar(size_t position) { return position < source_.size() || FetchUpTo(position); }
+  bool HasChar(size_t position) { return position < source_.size() || (reader_ && FetchUpTo(position)); }
 
   // Borrowed: they must outlive the lexer.
   const TLexemList* symbol_lexems_ = &BaseSymbolLexems();
