@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/store/blob.h"
 #include "common/store/field_desc.h"
 #include "common/store/sort_column.h"
 #include "common/store/store_item.h"
@@ -15,7 +16,6 @@
 
 namespace quillon {
 
-class TBlob;
 class TFilter;
 struct TExpressionNode;
 
@@ -28,8 +28,6 @@ enum TDateTimeRepr : uint8_t {
   dtrTimeMs = 2,      // 32 bits: milliseconds since midnight
   dtrDayNumber = 3,   // 32 bits: 0001-01-01 is day 1
 };
-
-enum class TextForm { kAnsi, kWide };
 
 // Whether a blob is read as it is now, or as it was before the current edit.
 enum class BlobVersion { kCurrent, kOld };

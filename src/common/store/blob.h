@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "common/store/blob_data.h"
+
+namespace quillon {
+
+inline constexpr uint8_t BlobValidMark = 0xDD;
+
+// The value of a blob, memo or wide-memo field or parameter: bytes or ANSI text, or with IsUnicode() UTF-16 text.
+// It starts null. In cached mode the first change saves a rollback copy, which can be dropped, restored or shown.
+// Sizes and positions count bytes.
+class TBlob : public TSharedObject {
+ public:
+  static constexpr TClass kClass{u"TBlob", &TSharedObject::kClass};
+  const TClass& ClassType() const override { return kClass; }
+
+  explicit TBlob(bool is_unicode = false) : is_unicode_(is_unicode) {}
+  virtual Ref<TBlob> CreateSameKind() const;
+  virtual void ReservedBlobHook() {}
+
+  // Raises "Invalid BLOB" for a stale handle whose memory has not been used again.
+  void CheckValid() const;
+
+  bool IsUnicode() const { return is_unicode_; }
+  void SetIsUnicode(bool is_unicode);  // only while empty
+  bool IsEmpty() const;
+  bool IsNull() const;  // empty, and not written to since it was made or cleared
+
+  uint32_t GetSize() const { return data_->GetSize(); }
+  void SetSize(uint32_t size);
+  void Truncate(uint32_t size);
+  void Clear();
+
+  // As in TQxBlobData: an empty `buffer` reads nothing, and writing no bytes makes a null blob an empty one.
+  uint32_t ReadAt(uint32_t position, ByteSpan buffer) const;
+  void WriteAt(uint32_t position, ByteView bytes);
+
+  // The whole value. Text is converted to and from the blob's form. A write that fails changes nothing.
+  TBytes ReadAllBytes() const;
+  std::u16string ReadWideText() const;
+  std::u16string ReadText() const { return ReadWideText(); }
+  void WriteAllBytes(ByteView bytes);
+  void WriteWideText(std::u16string_view text);
+  void WriteText(std::u16string_view text) { WriteWideText(text); }
+  void WriteAnsiText(std::string_view text);
+
+  // Both start at the beginning of the stream, and raise when it fails.
+  void FillFromStream(std::istream& stream);
+  void CopyToStream(std::stringstream& stream) const;
+
+  // The content in the form that it does not have: the first two need a Unicode blob, the next two another.
+  uint32_t GetAnsiSize() const;
+  uint32_t AnsiToWidePosition(uint32_t position) const;
+  uint32_t GetWideSize() const;
+  uint32_t WideToAnsiPosition(uint32_t position) const;
+  uint32_t ReadConverted(uint32_t position, ByteSpan buffer) const;
+
+  // The content as one run of bytes, valid until the blob changes. It copies only when there are several pieces.
+  ByteView ContiguousBytes();
+  void Defragment(uint32_t piece_size) { data_->Defragment(piece_size); }
+  uint32_t PieceSize() const { return data_->DefaultPieceSize; }
+  const TBlobPieceHeader* FirstPiece() const { return data_->FirstPiece(); }
+
+  // Filling a new blob with a fetched value, which is no edit and saves no rollback copy. Either allocate a piece,
+  // write into its Room(), set its Used and append it; or let AppendFetched() copy the bytes into one exact piece.
+  // After AppendFetched() the blob is not null, even when `bytes` is empty.
+  static TBlobPiece AllocPiece(size_t capacity) { return TQxBlobData::AllocPiece(capacity); }
+  void AppendPiece(TBlobPiece piece) { data_->AppendPiece(std::move(piece)); }
+  void AppendFetched(ByteView bytes);
+
+  void EnableCachedMode() { cached_mode_ = true; }
+  void RequireCachedMode() const;
+  void SaveRollback();
+  bool HasRollback() const { return static_cast<bool>(rollback_data_); }
+  void DropRollback() { rollback_data_ = {}; }
+  void RestoreRollback();
+
+  // While the old value is shown, the rollback copy, if there is one, stands in for the current value.
+  bool ShowsOldValue() const { return static_cast<bool>(swapped_data_); }
+  void SetShowOldValue(bool show) noexcept;
+
+  // The value that the blob shows; ReplaceData() makes the blob share another.
+  const Ref<TQxBlobData>& Data() const { return data_; }
+  const Ref<TQxBlobData>& RollbackData() const { return rollback_data_; }
+  void ReplaceData(Ref<TQxBlobData> data);
+
+ protected:
+  ~TBlob() override;
+
+  static Ref<TQxBlobData> CreateBlobData() { return MakeRef<TQxBlobData>(); }
+  virtual void BeforeRead() const {}
+
+ private:
+  void BeforeChange();
+
+  Ref<TQxBlobData> data_ = CreateBlobData();
+  Ref<TQxBlobData> rollback_data_;
+  Ref<TQxBlobData> swapped_data_;  // the current value, while the old one is shown
+  bool is_unicode_;
+  bool cached_mode_ = false;
+  volatile uint8_t valid_mark_ = BlobValidMark;  // volatile, or the destructor's store would be optimised away
+};
+
+// The class of the blobs in records.
+class TCompressedBlob final : public TBlob {
+ public:
+  static constexpr TClass kClass{u"TCompressedBlob", &TBlob::kClass};
+  const TClass& ClassType() const override { return kClass; }
+
+  using TBlob::TBlob;
+};
+
+}  // namespace quillon
