@@ -7,7 +7,8 @@
 
 // Conversions between UTF-16 and the 8-bit code pages, which go by their Windows numbers on every system.
 // Bad input is never an error: an invalid sequence or a lone surrogate becomes U+FFFD, a character that the code page
-// lacks becomes '?'. A code page that the system does not have raises EOSError. All of it is thread-safe.
+// lacks becomes one '?' for each of its code units. A code page that the system does not have raises EOSError.
+// All of it is thread-safe.
 namespace quillon {
 
 using CodePage = uint32_t;

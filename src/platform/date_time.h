@@ -46,6 +46,7 @@ TDateTime ComposeDateTime(TDateTime date, TDateTime time);
 TDateTime AddMilliseconds(TDateTime value, int64_t milliseconds);
 
 TTimeStamp DateTimeToTimeStamp(TDateTime value);
+// A time of a day or more runs on into the following days.
 // The failure reads "'<day number>.<milliseconds>' is not a valid timestamp".
 TDateTime TimeStampToDateTime(TTimeStamp stamp);
 

@@ -11,6 +11,9 @@ namespace quillon {
 class Exception : public std::exception {
  public:
   explicit Exception(std::u16string_view message);
+  // There is no move, which would leave its source without a message.
+  Exception(const Exception&) = default;
+  Exception& operator=(const Exception&) = default;
 
   const std::u16string& Message() const noexcept;
   const char* what() const noexcept override;  // the message in UTF-8

@@ -17,9 +17,11 @@ struct Currency {
 };
 
 // The nearest integer, a half going to the even one. EConvertError when it needs more than 64 bits.
+std::optional<int64_t> TryRoundToInt64(double value);
 int64_t RoundToInt64(double value);
 
 // EConvertError outside the range of a Currency.
+std::optional<Currency> TryToCurrency(double value);
 Currency ToCurrency(double value);
 Currency ToCurrency(int64_t value);
 double ToDouble(Currency value);
@@ -47,6 +49,7 @@ std::u16string CurrToStr(Currency value, char16_t decimal_separator);
 std::u16string_view BoolToStr(bool value);
 
 // "True" or "False" in any case, or a number, which is true unless it is 0.
+std::optional<bool> TryStrToBool(std::u16string_view text);
 bool StrToBool(std::u16string_view text);
 
 }  // namespace quillon

@@ -10,8 +10,8 @@ class SharedLibrary {
  public:
   SharedLibrary() = default;
 
-  // Tests false afterwards when the library could not be loaded. A library named by path finds its own dependencies
-  // beside itself. On POSIX the name "sqlite3.dll" stands for the system's SQLite.
+  // Tests false afterwards when the library could not be loaded. On Windows a library named by path finds its own
+  // dependencies beside itself. On POSIX the name "sqlite3.dll" stands for the system's SQLite.
   explicit SharedLibrary(std::u16string_view name);
 
   explicit operator bool() const { return handle_ != nullptr; }

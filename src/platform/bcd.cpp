@@ -1,0 +1,65 @@
+#include "platform/bcd.h"
+
+#include <algorithm>
+
+#include "platform/convert_error.h"
+#include "platform/decimal.h"
+
+namespace quillon {
+namespace {
+
+int WholeDigits(const TBcdValue& value) { return value.Precision - value.Scale(); }
+
+int CompareMagnitudes(const TBcdValue& a, const TBcdValue& b) {
+  // Places count from the decimal point: the units are at -1.
+  const int end = std::max(a.Scale(), b.Scale());
+  for (int place = -std::max(WholeDigits(a), WholeDigits(b)); place < end; ++place) {
+    const int difference = a.Digit(WholeDigits(a) + place) - b.Digit(WholeDigits(b) + place);
+    if (difference != 0) return difference < 0 ? -1 : 1;
+  }
+  return 0;
+}
+
+bool IsZero(const TBcdValue& value) { return CompareMagnitudes(value, TBcdValue()) == 0; }
+
+}  // namespace
+
+int TBcdValue::Digit(int position) const {
+  if (position < 0 || position >= std::min<int>(Precision, kMaxDigits)) return 0;
+  const uint8_t pair = Digits[position / 2];
+  return position % 2 == 0 ? pair >> 4 : pair & 0x0F;
+}
+
+void TBcdValue::SetDigit(int position, int digit) {
+  Ensure(position >= 0 && position < kMaxDigits);
+  uint8_t& pair = Digits[position / 2];
+  const int shift = position % 2 == 0 ? 4 : 0;
+  pair = static_cast<uint8_t>((pair & ~(0x0F << shift)) | (digit & 0x0F) << shift);
+}
+
+TBcdValue StrToBcd(std::u16string_view text, char16_t decimal_separator) {
+  const auto number = Decimal::Parse(text, decimal_separator);
+  return ValueOrFail(number ? number->ToBcd() : std::nullopt, text, u"BCD value");
+}
+
+TBcdValue IntToBcd(int64_t value) { return Decimal::Of(value).ToBcd().value(); }
+
+TBcdValue FloatToBcd(double value) {
+  const auto number = Decimal::Of(value);
+  if (const auto packed = number ? number->ToBcd() : std::nullopt) return *packed;
+  FailNotValid(FloatToStr(value, u'.'), u"BCD value");
+}
+
+std::u16string BcdToStr(const TBcdValue& value, char16_t decimal_separator) {
+  return Decimal::Of(value).ToText(decimal_separator);
+}
+
+double BcdToDouble(const TBcdValue& value) { return Decimal::Of(value).ToDouble().value(); }
+
+int CompareBcd(const TBcdValue& a, const TBcdValue& b) {
+  const int sign = a.IsNegative() ? -1 : 1;
+  if (a.IsNegative() == b.IsNegative()) return sign * CompareMagnitudes(a, b);
+  return IsZero(a) && IsZero(b) ? 0 : sign;
+}
+
+}  // namespace quillon
