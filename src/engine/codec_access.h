@@ -22,6 +22,13 @@ typedef void* (*CodecPageCallback)(void* codec, void* page, uint32_t page_number
 typedef void (*CodecSizeCallback)(void* codec, int page_size, int reserved_bytes);
 typedef void (*CodecFreeCallback)(void* codec);
 
+// Two of the engine's journal modes.
+enum { kCodecJournalDelete = 0, kCodecJournalWal = 5 };
+
+// Makes `message` the connection's error, and fails the pragma that is being compiled, if any: the engine itself
+// ignores what the codec answers to a pragma. Returns `code` as the connection would.
+int codecReportError(sqlite3* db, int code, const char* message);
+
 int codecDbCount(sqlite3* db);
 // Null when the connection has no database of that index.
 struct Db* codecDbAt(sqlite3* db, int index);
@@ -34,6 +41,12 @@ void codecBtreeEnter(struct Btree* btree);
 void codecBtreeLeave(struct Btree* btree);
 // How many connections use the b-tree's cache, this one included.
 int codecBtreeConnectionCount(struct Btree* btree);
+// 1 while any connection has a transaction on the b-tree's cache, even one that only reads, or a backup is copying it.
+int codecBtreeIsInUse(struct Btree* btree);
+// The number of pages as of the last transaction.
+uint32_t codecBtreeLastPage(struct Btree* btree);
+// Within a transaction: SQLITE_CORRUPT unless page 1 is a well-formed page of a table, as it is under the right key.
+int codecBtreeCheckFirstPage(struct Btree* btree);
 struct Pager* codecBtreePager(struct Btree* btree);
 int codecBtreeGetPageSize(struct Btree* btree);
 int codecBtreeSetPageSize(struct Btree* btree, int page_size, int reserved_bytes, int fix);
@@ -47,6 +60,14 @@ void* codecPagerGetCodec(struct Pager* pager);
 // once. Four null arguments remove the codec.
 void codecPagerSetCodec(struct Pager* pager, CodecPageCallback transform, CodecSizeCallback size_changed,
                         CodecFreeCallback release, void* codec);
+// 1 for a database in memory or in a temporary file, whose cache may be the only copy of its pages.
+int codecPagerIsTemporary(struct Pager* pager);
+// 1 once any connection has read through this pager.
+int codecPagerHasBeenRead(struct Pager* pager);
+// These two only outside a transaction. The cache of a temporary database stays.
+void codecPagerClearCache(struct Pager* pager);
+void codecPagerSetJournalMode(struct Pager* pager, int mode);
+int codecPagerGetJournalMode(struct Pager* pager);
 void codecPagerPagecount(struct Pager* pager, int* count);
 // 1 for the page that holds the file's lock bytes and never holds data, otherwise 0.
 int codecIsPendingBytePage(struct Pager* pager, uint32_t page_number);
