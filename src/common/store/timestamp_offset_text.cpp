@@ -51,22 +51,30 @@ std::optional<Zone> ReadZone(std::u16string_view text, char16_t separator) {
   return Zone{static_cast<int>(NumberOf(text, hour_digits)), static_cast<int>(NumberOf(minutes, minutes.size()))};
 }
 
-// Takes the zone, if there is one, off the end of `text`. Its sign may touch the time unless it could be a separator,
-// and may be left out when a date and a time come before it.
-Zone CutZone(std::u16string_view& text, char16_t separator) {
-  const size_t last_word = text.rfind(u' ') + 1;
-  const size_t sign = separator == u'-' ? text.find_first_of(u"+-", last_word) : text.find_last_of(u"+-");
-  const bool follows_time = separator != u'-' && text.substr(0, sign).find(separator) != kNotFound;
-  const bool is_signed = sign != kNotFound && sign >= last_word && (sign == last_word || follows_time);
-  const size_t start = is_signed ? sign : last_word;
-  const std::u16string_view before = Trim(text.substr(0, start));
-  if (!is_signed && before.find_first_of(kDigits, before.find(u' ')) == kNotFound) return {};
+// Whether `text` has a separator that can only belong to a time. A colon does, whatever the settings say.
+bool HasTime(std::u16string_view text, char16_t separator) {
+  return text.find(u':') != kNotFound || (separator != u'-' && text.find(separator, text.find(u' ')) != kNotFound);
+}
 
-  auto zone = ReadZone(text.substr(is_signed ? start + 1 : start), separator);
-  if (!zone) return {};
-  if (text[start] == u'-') zone->Hour = -zone->Hour;
-  text = before;
-  return *zone;
+// Where the zone begins, or kNotFound. It may touch the time, and after a time it needs no sign.
+size_t FindZone(std::u16string_view text, char16_t separator) {
+  if (const size_t plus = text.rfind(u'+'); plus != kNotFound) return plus;
+  const size_t last_word = text.rfind(u' ') + 1;
+  const size_t minus = text.find(u'-', last_word == 0 ? text.find(u':') : last_word);
+  if (minus != kNotFound && (minus == last_word || HasTime(text.substr(0, minus), separator))) return minus;
+  const bool is_bare_zone =
+      HasTime(text.substr(0, last_word), separator) && ReadZone(text.substr(last_word), separator);
+  return is_bare_zone ? last_word : kNotFound;
+}
+
+// Takes the zone, if there is one, off the end of `text`. Answers nothing for one that cannot be read.
+std::optional<Zone> CutZone(std::u16string_view& text, char16_t separator) {
+  const size_t start = FindZone(text, separator);
+  if (start == kNotFound) return Zone();
+  auto zone = ReadZone(text.substr(IsDigit(text[start]) ? start : start + 1), separator);
+  if (zone && text[start] == u'-') zone->Hour = -zone->Hour;
+  text = Trim(text.substr(0, start));
+  return zone;
 }
 
 // The position after the ":nn:ss" that begins at `position`, or kNotFound.
@@ -80,8 +88,9 @@ size_t EndOfSeconds(std::u16string_view text, size_t position, char16_t separato
 
 // The fraction is appended to whatever the time format wrote, so "PM" or a format's own ".000" may come before it.
 Fraction FindFraction(std::u16string_view text, const TFormatSettings& settings) {
+  const char16_t separator = text.find(u':') != kNotFound ? u':' : settings.TimeSeparator;
   for (size_t position = 0; position < text.size(); ++position) {
-    size_t end = EndOfSeconds(text, position, settings.TimeSeparator);
+    size_t end = EndOfSeconds(text, position, separator);
     Fraction fraction;
     for (size_t digit; (digit = text.find_first_of(kDigits, end)) != kNotFound;) {
       if (text[digit - 1] != settings.DecimalSeparator && text[digit - 1] != u'.') break;
@@ -98,7 +107,8 @@ Fraction FindFraction(std::u16string_view text, const TFormatSettings& settings)
 // What else follows the time may be a zone that is not understood, and to ignore it would give another instant.
 bool HasKnownEnding(std::u16string_view text, const TFormatSettings& settings) {
   const std::u16string_view ending = Trim(text.substr(text.find_last_of(kDigits) + 1));
-  const std::u16string_view known[] = {u"", u"Z", u"AM", u"PM", settings.TimeAMString, settings.TimePMString};
+  const std::u16string_view known[] = {
+      u"", u"Z", u"A", u"AM", u"P", u"PM", settings.TimeAMString, settings.TimePMString};
   return std::ranges::any_of(known, [ending](std::u16string_view word) { return SameText(ending, word); });
 }
 
@@ -112,15 +122,15 @@ std::optional<TDateTime> ReadWholeSeconds(const Fraction& fraction, const TForma
 std::optional<TSQLTimeStampOffsetRec> TryTextToTimeStampOffset(std::u16string_view text, int digits,
                                                                const TFormatSettings& settings) {
   text = Trim(text);
-  const Zone zone = CutZone(text, settings.TimeSeparator);
+  const auto zone = CutZone(text, settings.TimeSeparator);
   const Fraction fraction = FindFraction(text, settings);
   const auto moment = ReadWholeSeconds(fraction, settings);
-  if (!moment || !HasKnownEnding(text, settings)) return std::nullopt;
+  if (!zone || !moment || !HasKnownEnding(text, settings)) return std::nullopt;
 
   TSQLTimeStampOffsetRec value = DateTimeToTimeStampOffset(*moment);
   value.Fractions = NumberOf(fraction.Digits, std::clamp(digits, 0, kMostFractionDigits));
-  value.TimeZoneHour = static_cast<int16_t>(zone.Hour);
-  value.TimeZoneMinute = static_cast<int16_t>(zone.Minute);
+  value.TimeZoneHour = static_cast<int16_t>(zone->Hour);
+  value.TimeZoneMinute = static_cast<int16_t>(zone->Minute);
   if (!IsValidTimeStampOffset(value)) return std::nullopt;
   return value;
 }
