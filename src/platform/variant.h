@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -65,6 +66,9 @@ class TCustomVariantType {
   TVarType type_;
 };
 
+// The name of a kind as the failures show it, such as "Int64".
+std::u16string_view VarTypeName(TVarType type);
+
 // One value of any kind that travels between the layers. Numbers, moments and BCD values never allocate.
 // Text converts by the locale's format settings. A conversion that has no meaning for the kind held, or whose result
 // does not fit, raises EVariantError. Empty converts to 0 and to the empty text; Null converts to the empty text only.
@@ -104,7 +108,7 @@ class Variant {
   static Variant Object(Ref<TObject> object);
   static Variant Custom(const TCustomVariantType& type, std::shared_ptr<const TCustomVariantData> data);
 
-  // Designates `target`, which must outlive the reference. All but Type() looks through it.
+  // Designates `target`, which must outlive the reference. All but Type() and assignment look through it.
   static Variant ByRef(Variant& target);
 
   TVarType Type() const;
@@ -153,6 +157,26 @@ class Variant {
     const TCustomVariantType* Type;
     std::shared_ptr<const TCustomVariantData> Data;
   };
+  template <typename To>
+  struct Conversion;
+  struct Comparison;
+
+  template <typename T>
+  Variant(std::in_place_t, T value) : value_(std::in_place_type<T>, std::move(value)) {}
+
+  // The Variant at the end of any references.
+  const Variant& Target() const {
+    const Variant* target = this;
+    while (Variant* const* next = std::get_if<Variant*>(&target->value_)) target = *next;
+    return *target;
+  }
+
+  template <typename T>
+  const T* GetIf() const {
+    return std::get_if<T>(&Target().value_);
+  }
+
+  bool OwnsVariants() const;
 
   std::variant<std::monostate, NullValue, bool, int8_t, int16_t, int32_t, int64_t, uint8_t, uint16_t, uint32_t,
                uint64_t, float, double, Currency, DateValue, TBcdValue, TSQLTimeStamp, std::string, std::u16string,
