@@ -104,9 +104,7 @@ bool TParser::IsSymbolChar(char16_t c) const {
          (c >= u'{' && c <= 127);
 }
 
-bool TParser::IsIdentChar(char16_t c) const {
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c > 127;
-}
+bool TParser::IsIdentChar(char16_t c) const { return IsAsciiLetter(c) || c == u'_' || c > 127; }
 
 bool TParser::IsDigitChar(char16_t c) const { return IsDigit(c); }
 
@@ -188,6 +186,7 @@ TLexem TParser::ScanLexem() {
     if (SkipBlanks() && !OmitBlanks) return Scanned(lxkBlank);
     lexem_start_ = Pos();
     if (!HasChar(Pos())) return Scanned(lxkEnd);
+    if (IsAsciiLetter(source_[Pos()])) return ScanWord();
     if (!SkipComment()) break;
     if (!OmitComments) return Scanned(lxkComment);
   }
@@ -201,8 +200,11 @@ TLexem TParser::ScanLexem() {
 }
 
 TLexem TParser::ScanWord() {
+  const auto continues = [this](char16_t c) {
+    return IsAsciiLetter(c) || (c > u' ' && (IsIdentChar(c) || IsDigitChar(c) || c == u'$'));
+  };
   size_t end = Pos() + 1;
-  for (char16_t c = CharAt(end); IsIdentChar(c) || IsDigitChar(c) || c == u'$'; c = CharAt(end)) ++end;
+  while (continues(CharAt(end))) ++end;
   cursor_.Pos = end;
 
   const TLexem word = Scanned(lxkIdent);

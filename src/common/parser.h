@@ -181,6 +181,7 @@ class TParser {
   std::u16string_view CopyText(size_t start, size_t length = std::u16string_view::npos) const;
 
  protected:
+  // The ASCII letters belong to identifiers in every dialect, so these are not asked about them.
   virtual bool IsSymbolChar(char16_t c) const;
   virtual bool IsIdentChar(char16_t c) const;
   virtual bool IsDigitChar(char16_t c) const;
