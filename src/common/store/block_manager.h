@@ -31,6 +31,10 @@ class TBlockManager {
   void AddFreeItem(TStoreBlockHeader* block, TStoreItemHeader* item);
   void ForgetFreeItems() { free_items_ = nullptr; }
 
+  // `item` must have been handed out since the last FreeAllBlocks(), but may have been freed since, even with its
+  // block.
+  bool IsInUse(const TStoreItemHeader* item) const;
+
   // The newest block, or null.
   TStoreBlockHeader* BlockList() const { return block_list_; }
 
@@ -55,9 +59,12 @@ class TBlockManager {
 
  private:
   size_t ItemSize() const { return sizeof(TStoreItemHeader) + ItemRecordSize; }
+  bool LiesInABlock(const TStoreItemHeader* item) const;
+  void UnlinkFreeItem(TStoreItemHeader* item);
 
   TStoreItemHeader* free_items_ = nullptr;
   TStoreBlockHeader* block_list_ = nullptr;
+  bool lost_blocks_ = false;  // until a block is freed, every item that was handed out can safely be read
 };
 
 }  // namespace quillon

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/store/blob.h"
 #include "common/store/block_manager.h"
 #include "common/store/data.h"
 
@@ -13,6 +14,9 @@ namespace quillon {
 
 // The record store that keeps its rows in memory, as one doubly linked list of items in the order of presentation.
 // Rows that a filter or their status hides stay in the list; navigation and numbering step over them.
+//
+// The visible rows are numbered without gaps, and every change keeps them so; but whoever changes a filter or
+// CachedUpdates calls Refilter() next. A change that throws leaves the rows as they were, and `record` with the caller.
 class TMemData : public TData {
  public:
   struct TSortKeyInfo {
@@ -22,10 +26,11 @@ class TMemData : public TData {
     int End = -1;
   };
 
-  TMemData();
+  TMemData() = default;
   ~TMemData() override;
 
   void Reopen() override;
+  void Unprepare() override;
   void BuildFields() override;
   void DropFields() override;
 
@@ -43,7 +48,7 @@ class TMemData : public TData {
   bool IsEof() const final { return !cursor_item_ && at_eof_; }
   void MoveToStart() override;
   void MoveToEnd() override;
-  int32_t GetRecordNo() const override;
+  int32_t GetRecordNo() const override { return RecordNoOf(cursor_item_); }  // 0 unless on a visible row
   void SetRecordNo(int32_t number) override;
   TStoreBookmark SaveBookmark() const override;
   void GotoBookmark(const TStoreBookmark* bookmark) override;
@@ -54,12 +59,15 @@ class TMemData : public TData {
   void SetVisibleStatuses(TStoreItemStatuses statuses) override;
 
   // The sort order: field names separated by ';' or ',', each optionally followed by ASC or DESC and by CS, CIS or BIN.
-  // An empty text brings back the order in which the rows were fetched.
+  // An empty text brings back the order in which the rows were fetched. An open or prepared store
+  // keeps its former order when it refuses the text.
   virtual void SetIndexFieldNames(std::u16string_view text);
   virtual void ApplySort();
   virtual int ReservedSortQuery() const { return 0; }
   virtual TSortKeyInfo GetSortKeyInfo() const { return {}; }
 
+  // ApplyRecordHook may change the values in the new-values buffer. It must neither close the store nor take a change
+  // out of the cache: both are refused as consistency failures.
   bool HasPendingUpdates() const override;
   bool HasUnappliedChanges() const override;
   TStoreItemStatus GetUpdateStatus() const override;
@@ -84,8 +92,15 @@ class TMemData : public TData {
   virtual void DisposeItem(TStoreItemHeader* item);
   virtual void SetupSortColumn(TSortColumn& column);
 
-  bool IsItemHidden(TStoreItemHeader* item);
+  bool IsItemHidden(TStoreItemHeader* item) {
+    if (!item) return true;
+    return item->FilterCheck == ifrUnchecked ? CheckItem(item) : item->FilterCheck == ifrHidden;
+  }
+
+  // `item` is one of this filling, and may have been freed since.
   bool GotoItem(TStoreItemHeader* item);
+
+  // The rows after it move up by one number, also when the list is a window on a longer result.
   void DeleteCurrentItem();
 
   // Numbers freshly linked items; going forward, those that are visible and not yet `counted` join the record count.
@@ -103,15 +118,88 @@ class TMemData : public TData {
 
  private:
   struct TCacheItem {
-    TStoreItemHeader* ChangedItem;
-    TStoreItemHeader* RestoreItem;  // the rollback record from before an apply, for RestoreCachedUpdates()
+    TStoreItemHeader* ChangedItem = nullptr;
+    TStoreItemHeader* RestoreItem = nullptr;  // the rollback record from before an apply, for RestoreCachedUpdates()
+  };
+  using CacheList = std::list<TCacheItem>;
+
+  // Where a row belongs. Finding that out runs filters and comparisons, which may throw; so every change first finds
+  // the placement of the row as it will be, and only then touches the store.
+  struct Placement {
+    TStoreItemHeader* next;  // null at the end of the list
+    bool hidden;
   };
 
-  std::list<TCacheItem> cache_;  // in the order of first change
-  uint32_t iteration_ = 0;       // tells this filling from every other filling of any store
+  // The value that a blob had before the current edit.
+  struct OldBlob {
+    const TFieldDesc* field;
+    TBlob* edited;
+    Ref<TBlob> value;
+  };
+
+  // Position.
+  uint32_t Iteration() const;
+  bool IsInList(const TStoreItemHeader* item) const;
+  TStoreItemHeader* BookmarkedItem(const TStoreBookmark* bookmark) const;
+  int32_t RecordNoOf(const TStoreItemHeader* item) const;
+  TStoreItemHeader* SkipHidden(TStoreItemHeader* item, bool backwards);
+
+  // Visibility and numbering. Of these only the first four can throw.
+  bool CheckItem(TStoreItemHeader* item);
+  bool IsRecordHidden(uint8_t* record, TStoreItemStatus status);
+  uint8_t* WithCalcFields(const uint8_t* record, TRecordBuffer& scratch);
+  void Renumber();
+  void NumberAllItems();
+  void NumberItem(TStoreItemHeader* item);
+  void UnnumberItem(TStoreItemHeader* item);
+
+  // The list.
+  void InsertRecord(uint8_t* record);
+  TStoreItemHeader* InsertItem(TStoreItemHeader* next);
+  void RemoveItem(TStoreItemHeader* item);
+  void LinkItem(TStoreItemHeader* item, TStoreItemHeader* next);
+  void UnlinkItem(TStoreItemHeader* item);
+  Placement PlacementFor(TStoreItemHeader* item, uint8_t* record, TStoreItemStatus status);
+  void PlaceItem(TStoreItemHeader* item, Placement placement);
+  void SetItemStatus(TStoreItemHeader* item, TStoreItemStatus status);
+  bool HasValuesOutsideHeap() const;
+  void DropBlobRollbacks(uint8_t* record);
+
+  // Sorting.
+  std::vector<TSortColumn> BuildSortColumns(std::u16string_view text);
+  void ClearSortColumns();
+  int CompareItems(uint8_t* a, uint8_t* b);
+  int CompareColumn(const TSortColumn& column, uint8_t* a, uint8_t* b);
+  TStoreItemHeader* SortedPlace(uint8_t* record, TStoreItemHeader* prev, TStoreItemHeader* next);
+
+  // Cached updates.
+  bool CachesChanges() const { return CachedUpdates && !LocalUpdate; }
+  void EnsureNoChangeIsOffered() const;
+  CacheList::iterator FindCacheItem(const TStoreItemHeader* item);
+  void FreeCacheItem(CacheList::iterator entry);
+  void RecordModification(TStoreItemHeader* item, TStoreItemStatus status);
+  void RecordDeletion();
+  void RevertItem(CacheList::iterator entry);
+  void OfferChanges(TStoreUpdateKinds kinds);
+  TStoreUpdateResult OfferChange(TCacheItem& entry, TStoreUpdateKinds kinds, bool last);
+  void AdoptAppliedValues(TCacheItem& entry, uint8_t* values);
+
+  // Images: items outside the list, which hold a record's earlier values and own a reference to each.
+  TStoreItemHeader* NewImage(TStoreItemHeader* source);
+  void FreeImage(TStoreItemHeader* image);
+  void ShareValues(TStoreItemHeader* item, uint8_t* record);
+  void RestoreOldImage(TStoreItemHeader* item, TStoreItemStatus status);
+  std::vector<OldBlob> OldBlobsOf(uint8_t* record);
+  void SplitBlobs(TStoreItemHeader* item, const std::vector<OldBlob>& old_blobs);
+  void ReplaceBlobInImages(TStoreItemHeader* item, const TFieldDesc& field, TBlob* from, TBlob* to);
+
+  CacheList cache_;                 // in the order of first change; names exactly the items that are not iusUnchanged
+  mutable uint32_t iteration_ = 0;  // 0 until Iteration() is asked
   std::u16string index_field_names_;
   std::vector<TSortColumn> sort_columns_;
   bool fetch_order_saved_ = false;
+  bool numbering_deferred_ = false;  // the count is kept right, but the numbers wait for NumberAllItems()
+  bool offering_change_ = false;     // ApplyRecordHook is running
   TRecordBuffer sort_buf_a_;
   TRecordBuffer sort_buf_b_;
 };

@@ -25,22 +25,31 @@ class TStringHeap {
   char* AllocAnsiStr(std::string_view text, bool trim = false);
   char16_t* AllocWideStr(std::u16string_view text, bool trim = false);
 
-  // Both do nothing for null.
+  // Both do nothing for null. DisposeBuf() returns whether it dropped the buffer's last owner.
   void AddRefStr(void* buffer);
-  void DisposeBuf(void* buffer);
+  bool DisposeBuf(void* buffer);
 
-  // Drops all small buffers at once. A large one lives until its own DisposeBuf().
+  // Drops all buffers at once, the large ones too, whoever still owns them.
   void Clear();
 
   bool Empty() const { return empty_; }
-  bool HasLargeBuffers() const { return has_large_buffers_; }
+  bool HasLargeBuffers() const { return large_buffers_ != nullptr; }
 
  private:
+  struct LargeLinks;
+
+  uint8_t* Carve(int32_t capacity);
+  void StartBlock();
+  void Recycle(uint8_t* buffer);
+  uint8_t* AllocLarge(int32_t size);
+  void FreeLarge(LargeLinks* links);
+
   std::array<uint8_t*, SmallStrLimit / 8 + 1> small_tab_{};  // free lists; entry k holds buffers of 8 * k bytes
+  int32_t classes_in_use_ = 0;                               // the entries from here on are null
   int32_t free_bytes_ = 0;
   uint8_t* current_block_ = nullptr;
+  LargeLinks* large_buffers_ = nullptr;
   bool empty_ = true;
-  bool has_large_buffers_ = false;
 };
 
 }  // namespace quillon
