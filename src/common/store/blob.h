@@ -96,7 +96,8 @@ class TBlob : public TSharedObject {
   virtual void BeforeRead() const {}
 
  private:
-  void BeforeChange();
+  const TQxBlobData& DataToRead() const;
+  TQxBlobData& DataToChange();
 
   Ref<TQxBlobData> data_ = CreateBlobData();
   Ref<TQxBlobData> rollback_data_;
@@ -113,6 +114,24 @@ class TCompressedBlob final : public TBlob {
   const TClass& ClassType() const override { return kClass; }
 
   using TBlob::TBlob;
+};
+
+// Whether a blob is read as it is now, or as it was before the current edit.
+enum class BlobVersion { kCurrent, kOld };
+
+// With kOld, makes a blob show its old value for the length of a scope.
+class ScopedBlobVersion {
+ public:
+  ScopedBlobVersion(TBlob& blob, BlobVersion version) : blob_(blob), showed_old_value_(blob.ShowsOldValue()) {
+    if (version == BlobVersion::kOld) blob_.SetShowOldValue(true);
+  }
+  ScopedBlobVersion(const ScopedBlobVersion&) = delete;
+  ScopedBlobVersion& operator=(const ScopedBlobVersion&) = delete;
+  ~ScopedBlobVersion() { blob_.SetShowOldValue(showed_old_value_); }
+
+ private:
+  TBlob& blob_;
+  bool showed_old_value_;
 };
 
 }  // namespace quillon

@@ -53,6 +53,7 @@ class TQxBlobData final : public TSharedObject {
 
   // Set from construction or Clear() until the next write, even one of no bytes.
   bool NoValue() const { return no_value_; }
+  void MarkWritten() { no_value_ = false; }
 
   // Returns the bytes copied: as many as `buffer` holds and the content has from `position` on.
   uint32_t ReadAt(uint32_t position, ByteSpan buffer) const;

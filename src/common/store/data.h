@@ -29,9 +29,6 @@ enum TDateTimeRepr : uint8_t {
   dtrDayNumber = 3,   // 32 bits: 0001-01-01 is day 1
 };
 
-// Whether a blob is read as it is now, or as it was before the current edit.
-enum class BlobVersion { kCurrent, kOld };
-
 // Whether an operation on a record's complex values includes its blobs.
 enum class Blobs { kSkip, kInclude };
 
@@ -109,7 +106,9 @@ class TData : public TTypeClasses {
   bool HasComplexFields() const { return has_complex_fields_; }
   TStringHeap& StringHeap() { return string_heap_; }
 
-  // Records and their complex values. A new buffer's bytes are undefined until ResetRecordBuffer() makes all null.
+  // Records and their complex values. A new buffer's bytes are undefined until ResetRecordBuffer() makes all null;
+  // neither covers the calculated part. Creating and copying overwrite a slot without releasing what it held, and
+  // freeing empties it. A failed CreateComplexFields() leaves the slots empty.
   TRecordBuffer AllocRecordBuffer() const;
   static void FreeRecordBuffer(TRecordBuffer& record) { record.reset(); }
   virtual void ResetRecordBuffer(uint8_t* record);
@@ -148,7 +147,7 @@ class TData : public TTypeClasses {
   // read ends at the last whole character within the count. The reads return the bytes written.
   static TSharedObject* ObjectOfSlot(const uint8_t* slot) { return Load<TSharedObject*>(slot); }
   TBlob& GetBlobOfField(const TFieldDesc& field, uint8_t* record);
-  void SetBlobOfField(const TFieldDesc& field, uint8_t* record, Ref<TBlob> blob);
+  void SetBlobOfField(const TFieldDesc& field, uint8_t* record, Ref<TBlob> blob);  // releases no earlier blob
   uint32_t BlobFieldSize(const TFieldDesc& field, uint8_t* record, TextForm form,
                          BlobVersion version = BlobVersion::kCurrent);
   uint32_t ReadBlobFieldBytes(const TFieldDesc& field, uint8_t* record, uint32_t position, uint32_t count, void* buffer,
@@ -300,7 +299,22 @@ class TData : public TTypeClasses {
   uint8_t* old_values_buffer_ = nullptr;
 
  private:
+  void ParseFilterOrClose();
+  void FinishClose();
   void LayoutCalculatedFields();
+  uint8_t& AnyNullFlag(const TFieldDesc& field, uint8_t* record) const;
+
+  static const uint8_t* HeapValueOfSlot(const uint8_t* slot);
+  static Variant& VariantOfSlot(const uint8_t* slot);
+  void* CopyToHeap(TDataTypeCode type, const void* value);
+  void* AllocVarBytes(ByteView bytes, uint16_t declared_length);
+  void ReplaceHeapValue(uint8_t* slot, void* value);
+  TRecordBuffer BorrowCurrentRecord();
+  void ForEachBlob(uint8_t* record, void (TBlob::*action)());
+  [[noreturn]] static void FailMissingObject(const TFieldDesc& field);
+
+  static TRecordBuffer AllocChildValue(const TFieldDesc& field);
+  void WriteChildField(const TFieldDesc& field, uint8_t* record, const uint8_t* stored);  // null makes the field null
 
   bool is_open_ = false;
   bool trim_fixed_char_ = false;

@@ -55,6 +55,11 @@ constexpr bool IsHeapType(TDataTypeCode type) {
   return type == fdtExtString || type == fdtExtWideString || type == fdtExtVarBytes;
 }
 
+// Whether the record holds an address or a handle in place of the value.
+constexpr bool IsAddressType(TDataTypeCode type) {
+  return IsHeapType(type) || (type >= fdtBlob && type <= fdtTable) || type == fdtCursor;
+}
+
 constexpr bool IsDateTimeType(TDataTypeCode type) { return type >= fdtDate && type <= fdtDateTime; }
 
 // Which types need more than their bytes in a record. A kind of record store may widen the answers.

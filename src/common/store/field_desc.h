@@ -66,7 +66,6 @@ class TFieldDesc {
   bool FixedLength = false;
   bool AutoIncrement = false;
   bool CanUpdate = true;
-  bool NameClash = false;  // scratch mark of MakeUniqueFieldNames()
   bool IsChild = false;
   TFieldDesc* ParentDesc = nullptr;
   Ref<TObjectType> ObjectTypeDesc;

@@ -1,0 +1,207 @@
+#include "common/store/blob_data.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "common/marshal.h"
+#include "platform/exceptions.h"
+
+namespace quillon {
+namespace {
+
+void CheckSize(uint64_t size) {
+  if (size > kMaxBlobSize) throw ERangeError(u"BLOB is too large");
+}
+
+// Copies as much of `bytes` as `target` holds, and drops that much from `bytes`.
+int32_t CopySome(ByteView& bytes, ByteSpan target) {
+  const size_t count = std::min(bytes.size(), target.size());
+  MoveBytes(bytes.data(), target.data(), count);
+  bytes = bytes.subspan(count);
+  return static_cast<int32_t>(count);
+}
+
+}  // namespace
+
+void TBlobPieceDeleter::operator()(TBlobPieceHeader* piece) const noexcept { Marshal::FreeBlock(piece); }
+
+TBlobPiece TQxBlobData::AllocPiece(size_t capacity) {
+  Ensure(capacity > 0);
+  CheckSize(capacity);
+  void* const block = Marshal::AllocBlock(sizeof(TBlobPieceHeader) + capacity);
+  return TBlobPiece(new (block) TBlobPieceHeader{.Capacity = static_cast<int32_t>(capacity)});
+}
+
+void TQxBlobData::AppendPiece(TBlobPiece piece) {
+  Ensure(piece && piece->Used >= 0 && piece->Used <= piece->Capacity);
+  CheckSize(uint64_t{size_} + piece->Used);
+  Link(std::move(piece), nullptr);
+}
+
+void TQxBlobData::Link(TBlobPiece piece, TBlobPieceHeader* successor) {
+  TBlobPieceHeader* const linked = piece.release();
+  linked->OwnerTag = this;
+  linked->NextPiece = successor;
+  linked->PrevPiece = std::exchange(successor ? successor->PrevPiece : last_, linked);
+  (linked->PrevPiece ? linked->PrevPiece->NextPiece : first_) = linked;
+  size_ += linked->Used;
+  if (successor) recent_ = {};
+  text_ = {};
+}
+
+TBlobPiece TQxBlobData::RemovePiece(TBlobPieceHeader* piece) {
+  Ensure(piece && piece->OwnerTag == this);
+  (piece->PrevPiece ? piece->PrevPiece->NextPiece : first_) = piece->NextPiece;
+  (piece->NextPiece ? piece->NextPiece->PrevPiece : last_) = piece->PrevPiece;
+  piece->OwnerTag = nullptr;
+  piece->PrevPiece = piece->NextPiece = nullptr;
+  size_ -= piece->Used;
+  recent_ = {};
+  text_ = {};
+  return TBlobPiece(piece);
+}
+
+TBlobPieceHeader* TQxBlobData::ResizePiece(TBlobPieceHeader* piece, size_t capacity) {
+  Ensure(piece && piece->OwnerTag == this);
+  if (capacity == piece->Room().size()) return piece;
+  TBlobPieceHeader* resized = nullptr;
+  if (capacity != 0) {
+    TBlobPiece copy = AllocPiece(capacity);
+    ByteView content = piece->Content();
+    copy->Used = CopySome(content, copy->Room());
+    resized = copy.get();
+    Link(std::move(copy), piece);
+  }
+  FreePiece(piece);
+  return resized;
+}
+
+void TQxBlobData::FreePieces() {
+  while (first_) FreePiece(first_);
+}
+
+// The piece that holds the byte at `position`, which must exist.
+TQxBlobData::PiecePlace TQxBlobData::Seek(uint32_t position) const {
+  const uint32_t last_start = size_ - last_->Used;
+  if (position >= last_start) return {last_, last_start};
+
+  if (!recent_.Piece || position < recent_.Start / 2) recent_ = {first_, 0};
+  while (position < recent_.Start) {
+    recent_.Piece = recent_.Piece->PrevPiece;
+    recent_.Start -= recent_.Piece->Used;
+  }
+  while (position >= recent_.Start + recent_.Piece->Used) {
+    recent_.Start += recent_.Piece->Used;
+    recent_.Piece = recent_.Piece->NextPiece;
+  }
+  return recent_;
+}
+
+uint32_t TQxBlobData::ReadAt(uint32_t position, ByteSpan buffer) const {
+  if (position >= size_) return 0;
+  const auto count = static_cast<uint32_t>(std::min<size_t>(buffer.size(), size_ - position));
+  for (uint32_t done = 0; done < count;) {
+    const auto [piece, start] = Seek(position + done);
+    ByteView content = piece->Content().subspan(position + done - start);
+    done += CopySome(content, buffer.subspan(done));
+  }
+  return count;
+}
+
+void TQxBlobData::WriteAt(uint32_t position, ByteView bytes) {
+  position = std::min(position, size_);
+  const size_t write_size = bytes.size();
+  CheckSize(uint64_t{position} + write_size);
+  no_value_ = false;
+  text_ = {};
+  while (!bytes.empty() && position < size_) {
+    const auto [piece, start] = Seek(position);
+    position += CopySome(bytes, piece->Room().first(piece->Used).subspan(position - start));
+  }
+  if (!bytes.empty()) Append(bytes, write_size);
+}
+
+void TQxBlobData::Append(ByteView bytes, size_t write_size) {
+  TBlobPieceHeader* piece = size_ == 0 ? first_ : Seek(size_ - 1).Piece;
+  for (; !bytes.empty(); piece = piece->NextPiece) {
+    if (!piece) {
+      // A new piece doubles a small value, or many small writes would each get a piece of their own.
+      Link(AllocPiece(std::min<size_t>(DefaultPieceSize, std::max<size_t>(write_size, size_))), nullptr);
+      piece = last_;
+    }
+    const int32_t count = CopySome(bytes, piece->Room().subspan(piece->Used));
+    piece->Used += count;
+    size_ += count;
+  }
+}
+
+void TQxBlobData::SetSize(uint32_t size) {
+  if (size < size_) {
+    Truncate(size);
+  } else if (size > size_) {
+    CheckSize(size);
+    TBlobPiece zeros = AllocPiece(size - size_);
+    std::ranges::fill(zeros->Room(), 0);
+    zeros->Used = zeros->Capacity;
+    AppendPiece(std::move(zeros));
+  }
+}
+
+void TQxBlobData::Truncate(uint32_t size) {
+  if (size == 0) {
+    FreePieces();
+  } else if (size < size_) {
+    auto [piece, start] = Seek(size - 1);
+    recent_ = {piece, start};
+    piece->Used = static_cast<int32_t>(size - start);
+    while ((piece = piece->NextPiece)) piece->Used = 0;
+    size_ = size;
+    text_ = {};
+  }
+}
+
+void TQxBlobData::Clear() {
+  FreePieces();
+  no_value_ = true;
+}
+
+void TQxBlobData::Defragment(uint32_t piece_size) {
+  if (piece_size == 0 || piece_size > size_) piece_size = size_;
+
+  // The leading pieces that are full enough stay, and so does one that holds all the rest.
+  TBlobPieceHeader* piece = first_;
+  uint32_t kept = 0;
+  while (piece) {
+    const auto used = static_cast<uint32_t>(piece->Used);
+    if (used != 0 && used < piece_size && kept + used < size_) break;
+    kept += used;
+    TBlobPieceHeader* const current = std::exchange(piece, piece->NextPiece);
+    if (used == 0) FreePiece(current);
+  }
+
+  // The new pieces are filled before any old one goes, so that running out of memory loses nothing.
+  std::vector<TBlobPiece> repacked;
+  for (uint32_t position = kept; position < size_;) {
+    TBlobPiece& next = repacked.emplace_back(AllocPiece(std::min(piece_size, size_ - position)));
+    next->Used = static_cast<int32_t>(ReadAt(position, next->Room()));
+    position += next->Used;
+  }
+  while (piece) FreePiece(std::exchange(piece, piece->NextPiece));
+  for (TBlobPiece& next : repacked) Link(std::move(next), nullptr);
+}
+
+void TQxBlobData::HandOverPieces(TQxBlobData& target) {
+  Ensure(&target != this);
+  TBlobPiece copy;
+  if (size_ != 0) {
+    copy = AllocPiece(size_);
+    copy->Used = static_cast<int32_t>(ReadAt(0, copy->Room()));
+  }
+  target.FreePieces();
+  target.no_value_ = no_value_;
+  while (first_) target.Link(RemovePiece(first_), nullptr);
+  if (copy) Link(std::move(copy), nullptr);
+}
+
+}  // namespace quillon
