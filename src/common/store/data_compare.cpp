@@ -5,6 +5,7 @@
 #include "common/qx_functions.h"
 #include "common/store/blob.h"
 #include "common/store/data.h"
+#include "common/store/field_values.h"
 #include "common/store/timestamp_offset.h"
 #include "platform/code_page.h"
 #include "platform/date_time_text.h"
@@ -60,7 +61,7 @@ ByteView BytesOf(const uint8_t* stored, TDataTypeCode type, size_t fixed_count) 
   if (type == fdtBytes) return {stored, fixed_count};
   Ensure(type == fdtVarBytes || type == fdtExtVarBytes);
   const uint8_t* const counted = type == fdtExtVarBytes ? Load<const uint8_t*>(stored) : stored;
-  return counted ? ByteView(counted + sizeof(uint16_t), Load<uint16_t>(counted)) : ByteView();
+  return counted ? VarBytesAt(counted) : ByteView();
 }
 
 const Variant& VariantOf(const uint8_t* stored) {
