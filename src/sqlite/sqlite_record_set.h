@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/access/qx_record_set.h"
+#include "sqlite/data_type_map.h"
+#include "sqlite/sqlite_command.h"
+
+namespace quillon {
+
+class RowReader;
+
+enum TSQLiteRecordSetPropertyId : int {
+  pidLiteralValues = 1003,          // every column is a wide memo that holds the SQL literal of its value
+  pidUnknownAsString = 1022,        // a text column without a declared length is a string, not a memo
+  pidDetectUndeclaredTypes = 1023,  // an expression takes its type from all rows, at the cost of a second execution
+};
+
+// The rows of a TSQLiteCommand. An expression takes its type from the first row, and a change of the schema can change
+// a statement's columns: any Open() or Reopen() may therefore replace the fields, also those of a prepared set.
+class TSQLiteRecordSet : public TQxRecordSet {
+ public:
+  TSQLiteRecordSet();
+  ~TSQLiteRecordSet() override;
+
+  TSQLiteCommand& Command() const { return static_cast<TSQLiteCommand&>(GetCommand()); }
+
+  // An Open() that follows reads the rows of this execution, and does not run the statement again.
+  void ExecuteCommand(int32_t iterations, int32_t offset) override;
+  void MoveToEnd() override;
+
+  void BuildFields() override;
+  void RebuildFields() override;
+  void FindIdentityField() override;
+  bool SupportsFieldOrigins() const override;
+
+  // The type that this set gives a table's column, under its own settings and those of its connection. `declared` may
+  // be in any case, and empty.
+  TColumnType DescribeDeclaredType(std::u16string_view declared) const;
+
+  Variant ValueToVariant(const uint8_t* stored, const TValueShape& shape, BlobVersion version) override;
+  void VariantToValue(uint8_t* stored, const TValueShape& shape, const Variant& value, Rounding rounding) override;
+  void DateTimeToInternal(const uint8_t* stored, void* result, TDateTimeRepr repr) const override;
+
+  void SetPropValue(int id, const Variant& value) override;
+  Variant GetPropValue(int id) const override;
+
+ protected:
+  void DoPrepare() override;
+  void DoClose() override;
+  void DescribeFields() override;
+  int FetchBlockRows(TStoreBlockHeader* block, bool backwards) override;
+  bool HasNoFields() const override { return fields_outdated_ || Fields().empty(); }
+  bool RedescribeOnReopen() const override { return fields_outdated_; }
+  bool UnprepareWhenFetched() const override { return !IsPrepared(); }
+  bool IdentityFieldUpdatable() const override { return true; }
+
+  virtual TSQLiteTypeCode GetTypeCodeByName(std::u16string_view name, int32_t length, int32_t scale) const;
+  virtual TSQLiteTypeCode GetTypeCodeByStorageClass(TSQLiteStorageClass storage_class) const;
+  virtual TSQLiteTypeCode GetUndeclaredTypeCode() const { return ltNull; }
+  virtual TDataTypeCode TypeCodeToDataType(TSQLiteTypeCode code) const;
+
+ private:
+  // All that a field is made from.
+  struct Column {
+    std::u16string Name;
+    std::u16string OriginName;
+    std::u16string Table;
+    std::u16string Database;
+    TColumnType Type;
+    bool HasDeclaredType = false;
+    bool TypedByFirstRow = false;
+    bool NotNull = false;
+    bool AutoIncrement = false;
+
+    bool operator==(const Column&) const = default;
+  };
+
+  // Tells one compiled form of the command's statements from every other.
+  struct Compilation {
+    uint32_t PrepareCount = 0;
+    std::optional<int> RecompileCount;
+
+    bool operator==(const Compilation&) const = default;
+  };
+
+  Compilation CurrentCompilation() const;
+  bool ColumnsChanged();
+  std::vector<Column> ReadColumns() const;
+  Column ReadColumn(int index) const;
+  void ReadOrigin(int index, Column& column) const;
+  TSQLiteTypeCode TypeCodeOfValue(int index) const;
+  TColumnType AdjustFieldType(TSQLiteTypeCode code, int32_t declared_length, int32_t declared_scale) const;
+  void AddFields();
+  void DescribeField(TQxFieldDesc& field, int index);
+  const TQxTableInfo& TableInfoOf(const Column& column);
+  void DetectTypes();
+  void ApplyDetectedType(TFieldDesc& field, TDataTypeCode type) const;
+
+  std::vector<Column> columns_;
+  Compilation described_;
+  std::unique_ptr<RowReader> reader_;
+  bool fields_outdated_ = false;
+  bool types_detected_ = false;
+  bool explicit_describe_ = false;
+  bool literal_values_ = false;
+  bool unknown_as_string_ = false;
+  bool detect_undeclared_types_ = false;
+};
+
+}  // namespace quillon
