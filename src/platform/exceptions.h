@@ -83,6 +83,16 @@ inline void Ensure(bool condition, std::u16string_view message = u"Assertion fai
   }
 }
 
+// For a step whose failure nobody can act on, such as tidying up in a destructor or after another failure.
+template <typename Action>
+void IgnoringFailure(Action&& action) noexcept {
+  try {
+    action();
+  } catch (const std::exception&) {
+    return;
+  }
+}
+
 // The element at `index`, or EListError.
 template <typename List>
 auto& ItemAt(List& list, int index) {

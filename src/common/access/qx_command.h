@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -148,7 +149,9 @@ class TQxCommand {
   TQxCommand* batch_owner_ = nullptr;  // of a batch command: the command whose parameters it runs with
 
  private:
-  void ReplaceParamMarker(WideStringBuilder& result, TSQLParser& parser, int code_before, TParamDescs* params,
+  // Called just after a colon. Nothing when that starts no marker.
+  std::optional<std::u16string> ReadParamName(TSQLParser& parser, int code_before_colon);
+  void ReplaceParamMarker(WideStringBuilder& result, TSQLParser& parser, std::u16string_view name, TParamDescs* params,
                           std::u16string_view prefix);
   TStatementKind KindStartedBy(int code);
 
@@ -158,6 +161,7 @@ class TQxCommand {
   std::u16string user_sql_;
   std::u16string sql_;
   TParamDescs params_;
+  uint32_t identity_ = 0;  // names the savepoint of a batch; given on first need
   bool auto_commit_ = false;
   bool raw_sql_ = false;
   bool reserved21_ = false;

@@ -107,6 +107,7 @@ class TQxConnection {
 
   Factory<TQxTransaction> transaction_class_;
   std::unique_ptr<TQxTransaction> internal_transaction_;
+  std::mutex sql_info_lock_;
   std::unique_ptr<TSQLInfo> sql_info_;
   std::mutex internal_command_lock_;
   std::unique_ptr<TQxCommand> cached_internal_command_;

@@ -108,6 +108,7 @@ class TQxRecordSet : public TMemData {
   virtual bool HasNoFields() const { return Fields().empty(); }
   virtual bool RedescribeOnReopen() const { return false; }
   virtual bool UnprepareWhenFetched() const { return false; }
+  virtual bool IsIdentityField(const TFieldDesc& field) const { return field.AutoIncrement; }
   virtual bool IdentityFieldUpdatable() const { return false; }
   virtual int FindTableIndex(std::u16string_view /*name*/) const { return -1; }
 
@@ -138,14 +139,18 @@ class TQxRecordSet : public TMemData {
 
  private:
   bool IsWindow() const { return unidirectional_ || UsesFetchWindow(); }
-  bool HasPendingRows() const;
+  bool HasPendingRows() const { return !IsFetchFinished(); }
+  void RewindCommand();
   bool FetchBlockOrStop(bool backwards);
+  int32_t NextOrderNo(bool backwards) const;
   TStoreBlockHeader* EmptyWindow();
   void LinkBlockItems(TStoreBlockHeader* block, int count, bool backwards, int32_t order_no);
-  void FreeBlockValues(TStoreBlockHeader* block, int first);
+  void FreeBlockValues(TStoreBlockHeader* block, int first = 0);
+  void ReleaseSpareItems(TStoreBlockHeader* block, int count);
   void DiscardBlock(TStoreBlockHeader* block);
   bool Step(bool backwards);
   void ResetUpdatingTable();
+  bool IsOfUpdatingTable(const TFieldDesc& field) const;
   bool IsUpdatable(const TFieldDesc& field, bool any_table) const;
 
   std::unique_ptr<TQxCommand> command_;

@@ -70,7 +70,7 @@ class TQxTablesInfo {
   using SortedItems = std::vector<const TQxTableInfo*>;
 
   int Compare(std::u16string_view a, std::u16string_view b) const;
-  void Sort(SortedItems& index, Key key) const;
+  void Rebuild(SortedItems& index, Key key) const;
   int Find(const SortedItems& index, Key key, std::u16string_view text) const;
 
   TTableInfoClass item_class_;
