@@ -111,16 +111,20 @@ void ChangeKey(const LockedDatabase& database, std::string_view new_key) {
   if (code != SQLITE_OK) throw KeyError(Concat(ResultText(code), u"; the database has the new key nevertheless"), code);
 }
 
+// After a rekey the file itself still holds every page as it was, perhaps plain. After a failed one the log may hold
+// the whole transaction, which the recovery from a crash would commit. Should a reader be in the way, it is left to a
+// later checkpoint.
+void EmptyWriteAheadLog(const LockedDatabase& database) {
+  sqlite3_wal_checkpoint_v2(database.Connection(), database.Name(), SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
 }  // namespace
 
 void RekeyDatabase(LockedDatabase& database, std::string_view new_key) {
   RequireRekeyIsPossible(database);
+  const ScopeExit empty_log([&] { EmptyWriteAheadLog(database); });
   ChangeKey(database, new_key);
   if (new_key.empty()) database.SetCodec(nullptr);
-
-  // With a write-ahead log the file itself still holds every page as it was, perhaps plain. Should a reader be in the
-  // way, a later checkpoint replaces them.
-  sqlite3_wal_checkpoint_v2(database.Connection(), database.Name(), SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
 }  // namespace quillon
