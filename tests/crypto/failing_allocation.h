@@ -1,0 +1,20 @@
+#pragma once
+
+namespace quillon {
+
+// While it lives, one use of operator new by this thread fails: the one after `allowed` others.
+class FailingAllocation {
+ public:
+  explicit FailingAllocation(int allowed);
+  FailingAllocation(const FailingAllocation&) = delete;
+  FailingAllocation& operator=(const FailingAllocation&) = delete;
+  ~FailingAllocation();
+
+  bool HasFailed() const { return allowed_ < 0; }
+  bool NextFails() { return allowed_-- == 0; }
+
+ private:
+  int allowed_;
+};
+
+}  // namespace quillon
