@@ -26,6 +26,7 @@ void TData::ParseFilterOrClose() {
   if (GetFilterText().empty()) return;
   try {
     filter_->Parse();
+    Refilter();  // the rows that are already there were counted without the filter
   } catch (...) {
     DoClose();
     throw;

@@ -272,6 +272,7 @@ class TData : public TTypeClasses {
   virtual void FreeComplexField(uint8_t* record, const TFieldDesc& field);
   virtual void CopyComplexField(const uint8_t* source, uint8_t* target, const TFieldDesc& field);
   TBlob* BlobOfRecordField(const TFieldDesc& field, uint8_t* record);
+  void ForEachBlob(uint8_t* record, void (TBlob::*action)());
 
   bool TrimsSpaces(bool fixed_length) const { return fixed_length ? trim_fixed_char_ : trim_var_char_; }
 
@@ -310,7 +311,6 @@ class TData : public TTypeClasses {
   void* AllocVarBytes(ByteView bytes, uint16_t declared_length);
   void ReplaceHeapValue(uint8_t* slot, void* value);
   TRecordBuffer BorrowCurrentRecord();
-  void ForEachBlob(uint8_t* record, void (TBlob::*action)());
   [[noreturn]] static void FailMissingObject(const TFieldDesc& field);
 
   static TRecordBuffer AllocChildValue(const TFieldDesc& field);

@@ -141,6 +141,7 @@ void TData::CancelRecordEdit(uint8_t* record) {
 }
 
 void TData::ForEachBlob(uint8_t* record, void (TBlob::*action)()) {
+  if (!has_blob_fields_) return;
   ForEachComplexField(*this, Blobs::kInclude, [&](auto& field) {
     if (TBlob* blob = field.BlobFlag() ? BlobOfRecordField(field, record) : nullptr) (blob->*action)();
   });

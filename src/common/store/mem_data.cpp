@@ -11,14 +11,7 @@ TMemData::~TMemData() { TMemData::ClearStore(); }
 
 void TMemData::Reopen() {
   TData::Reopen();
-  if (!GetFilterText().empty()) Refilter();
   if (!sort_columns_.empty()) ApplySort();
-}
-
-void TMemData::Unprepare() {
-  // The fields are about to go, and without them the values of the rows could never be released.
-  if (IsPrepared() && AutoDescribe) ClearStore();
-  TData::Unprepare();
 }
 
 void TMemData::BuildFields() {
@@ -53,6 +46,7 @@ void TMemData::ClearStore() {
       FreeComplexFields(TBlockManager::ItemRecord(item), Blobs::kInclude);
     }
     while (!cache_.empty()) FreeCacheItem(cache_.begin());
+    if (offering_change_) FreeComplexFields(new_values_buffer_, Blobs::kInclude);
   }
   StringHeap().Clear();
   blocks_.FreeAllBlocks();
@@ -85,7 +79,7 @@ void TMemData::InsertRecord(uint8_t* record) {
 
   TStoreItemHeader* item = InsertItem(next);
   blocks_.PutItemData(item, record);
-  DropBlobRollbacks(record);
+  ForEachBlob(record, &TBlob::DropRollback);
   item->ItemStatus = status;
   item->FilterCheck = hidden ? ifrHidden : ifrVisible;
   if (!hidden) NumberItem(item);

@@ -30,7 +30,6 @@ class TMemData : public TData {
   ~TMemData() override;
 
   void Reopen() override;
-  void Unprepare() override;
   void BuildFields() override;
   void DropFields() override;
 
@@ -163,7 +162,6 @@ class TMemData : public TData {
   void PlaceItem(TStoreItemHeader* item, Placement placement);
   void SetItemStatus(TStoreItemHeader* item, TStoreItemStatus status);
   bool HasValuesOutsideHeap() const;
-  void DropBlobRollbacks(uint8_t* record);
 
   // Sorting.
   std::vector<TSortColumn> BuildSortColumns(std::u16string_view text);

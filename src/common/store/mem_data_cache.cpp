@@ -144,7 +144,9 @@ TStoreUpdateResult TMemData::OfferChange(TCacheItem& entry, TStoreUpdateKinds ki
   const uint32_t filling = Iteration();
   AddRefComplexFields(new_values, false);
   ScopeExit release([&] {
-    if (iteration_ == filling) FreeComplexFields(new_values, Blobs::kInclude);
+    if (iteration_ != filling) return;  // ClearStore() has released them
+    ForEachBlob(new_values, &TBlob::RestoreRollback);
+    FreeComplexFields(new_values, Blobs::kInclude);
   });
   {
     ScopedValue offering(offering_change_, true);
@@ -168,7 +170,7 @@ void TMemData::AdoptAppliedValues(TCacheItem& entry, uint8_t* values) {
     ShareValues(item->RollbackItem, values);
   }
   ShareValues(item, values);
-  DropBlobRollbacks(values);
+  ForEachBlob(values, &TBlob::DropRollback);
   PlaceItem(item, placement);
 }
 

@@ -90,11 +90,4 @@ void TMemData::ReplaceBlobInImages(TStoreItemHeader* item, const TFieldDesc& fie
   }
 }
 
-void TMemData::DropBlobRollbacks(uint8_t* record) {
-  if (!HasBlobFields()) return;
-  for (const auto& field : Fields()) {
-    if (TBlob* blob = StoredBlob(*field, record)) blob->DropRollback();
-  }
-}
-
 }  // namespace quillon
