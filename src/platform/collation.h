@@ -8,7 +8,8 @@ namespace quillon {
 
 enum class LetterCase { kRespect, kIgnore };
 
-// -1, 0 or 1. Punctuation counts as a character of its own, and sorts before letters and digits.
+// -1, 0 or 1. Punctuation counts as a character of its own, and sorts before letters and digits, unless a POSIX
+// locale has another rule for it. A zero sorts before every other character.
 int Collate(std::u16string_view a, std::u16string_view b, LetterCase letter_case);
 int Collate(std::string_view a, std::string_view b, LetterCase letter_case);
 

@@ -20,7 +20,7 @@ struct Charset {
   std::string_view name;
 };
 
-// The character sets that are not simply called "CP" and their number. A code page converts by its first entry.
+// The character sets of locales, and those whose name is not "CP" and a number. A code page converts by its first one.
 constexpr Charset kCharsets[] = {
     {874, "CP874"},        {874, "TIS-620"},      {932, "CP932"},         {932, "SHIFT_JIS"},     {936, "GBK"},
     {950, "BIG5"},         {1361, "JOHAB"},       {10000, "MACINTOSH"},   {20127, "ASCII"},       {20866, "KOI8-R"},
@@ -108,14 +108,17 @@ bool MayPassThrough(CodePage code_page, char16_t code) {
 
 }  // namespace
 
-CodePage UserCodePage() {
-  if (const Locale locale = UserLocale("LC_CTYPE", LC_CTYPE_MASK)) {
-    const std::string_view name = nl_langinfo_l(CODESET, locale.get());
-    for (const Charset& charset : kCharsets) {
-      if (charset.name == name) return charset.code_page;
-    }
+CodePage CodePageOf(const Locale& locale) {
+  const std::string_view name = nl_langinfo_l(CODESET, locale.get());
+  for (const Charset& charset : kCharsets) {
+    if (charset.name == name) return charset.code_page;
   }
   return kUtf8CodePage;
+}
+
+CodePage UserCodePage() {
+  const Locale locale = UserLocale("LC_CTYPE", LC_CTYPE_MASK);
+  return locale ? CodePageOf(locale) : kUtf8CodePage;
 }
 
 std::u16string Decode(CodePage code_page, std::string_view text) {

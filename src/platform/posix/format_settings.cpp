@@ -8,7 +8,7 @@ namespace quillon::os {
 namespace {
 
 std::u16string Item(const Locale& locale, nl_item item) {
-  return DecodeText(UserCodePage(), nl_langinfo_l(item, locale.get()));
+  return DecodeText(CodePageOf(locale), nl_langinfo_l(item, locale.get()));
 }
 
 void ReadNames(const Locale& locale, nl_item first, std::span<std::u16string> names) {

@@ -4,8 +4,7 @@
 #include "platform/text.h"
 #include "platform/windows/win32.h"
 
-// These need <windows.h> before them.
-#include <tlhelp32.h>
+// This needs <windows.h> before it.
 #include <wincrypt.h>
 
 namespace quillon {
@@ -30,14 +29,6 @@ std::u16string ModulePath(HMODULE module) {
   return {};
 }
 
-// Taking the snapshot fails with ERROR_BAD_LENGTH while another thread loads a library.
-HANDLE TakeModuleSnapshot() {
-  for (int tries_left = 10;; --tries_left) {
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, 0);
-    if (snapshot != INVALID_HANDLE_VALUE || GetLastError() != ERROR_BAD_LENGTH || tries_left == 0) return snapshot;
-  }
-}
-
 }  // namespace
 
 uint32_t TickCount() { return GetTickCount(); }
@@ -50,18 +41,20 @@ std::u16string OwnModulePath() { return ModulePath(OwnModule()); }
 
 bool RunsInsideLibrary() { return OwnModule() != GetModuleHandleW(nullptr); }
 
+// Looks through the address space for images. A ToolHelp snapshot would do the same by reading the process as a
+// debugger does, which fails while another thread loads a library, and crashes under emulators.
 std::vector<std::u16string> LoadedModuleNames() {
-  const HANDLE snapshot = TakeModuleSnapshot();
-  if (snapshot == INVALID_HANDLE_VALUE) return {};
-  const ScopeExit close([snapshot] { CloseHandle(snapshot); });
-
   std::vector<std::u16string> names;
-  MODULEENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL found = Module32FirstW(snapshot, &entry); found; found = Module32NextW(snapshot, &entry)) {
-    const std::wstring_view name = entry.szModule;
-    names.emplace_back(name.begin(), name.end());
-  }
+  MEMORY_BASIC_INFORMATION region;
+  uintptr_t address = 0;
+  do {
+    if (VirtualQuery(reinterpret_cast<void*>(address), &region, sizeof region) == 0) break;
+    if (region.Type == MEM_IMAGE && region.BaseAddress == region.AllocationBase) {
+      const std::u16string path = ModulePath(static_cast<HMODULE>(region.AllocationBase));
+      if (!path.empty()) names.push_back(path.substr(path.find_last_of(u"\\/") + 1));
+    }
+    address += region.RegionSize;
+  } while (address != 0);
   return names;
 }
 
