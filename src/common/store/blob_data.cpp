@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "common/marshal.h"
+#include "common/mem_utils.h"
 #include "platform/exceptions.h"
 
 namespace quillon {
@@ -24,12 +24,12 @@ int32_t CopySome(ByteView& bytes, ByteSpan target) {
 
 }  // namespace
 
-void TBlobPieceDeleter::operator()(TBlobPieceHeader* piece) const noexcept { Marshal::FreeBlock(piece); }
+void TBlobPieceDeleter::operator()(TBlobPieceHeader* piece) const noexcept { ::operator delete(piece); }
 
 TBlobPiece TQxBlobData::AllocPiece(size_t capacity) {
   Ensure(capacity > 0);
   CheckSize(capacity);
-  void* const block = Marshal::AllocBlock(sizeof(TBlobPieceHeader) + capacity);
+  void* const block = ::operator new(sizeof(TBlobPieceHeader) + capacity);
   return TBlobPiece(new (block) TBlobPieceHeader{.Capacity = static_cast<int32_t>(capacity)});
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/store/data.h"
 #include "common/store/extended.h"
+#include "common/store/filter.h"
 #include "common/store/timestamp_offset.h"
 #include "platform/scope_exit.h"
 #include "platform/text.h"
@@ -68,10 +69,12 @@ void TData::BuildFields() {
   CollectFields();
   LayoutRecord();
   LayoutCalculatedFields();
+  if (is_open_ && filter_) filter_->Parse();
   if (FieldsChangedHook) FieldsChangedHook();
 }
 
 void TData::DropFields() {
+  if (filter_) filter_->FreeExpression();  // it points at the descriptors
   fields_.clear();
   has_blob_fields_ = has_complex_fields_ = false;
   if (FieldsChangedHook) FieldsChangedHook();
