@@ -85,11 +85,11 @@ void TStringHeap::AddRefStr(void* buffer) {
   ++header.ref_count;
 }
 
-void TStringHeap::DisposeBuf(void* buffer) {
-  if (!buffer) return;
+bool TStringHeap::DisposeBuf(void* buffer) {
+  if (!buffer) return false;
   BufferHeader& header = HeaderOf(buffer);
   Ensure(header.ref_count >= kOneOwner, u"DisposeBuf failed");
-  if (--header.ref_count != kNoOwner) return;
+  if (--header.ref_count != kNoOwner) return false;
 
   Ensure(header.size > 0, u"SmallTab in DisposeBuf failed");
   if (header.size > SmallStrLimit) {
@@ -97,6 +97,7 @@ void TStringHeap::DisposeBuf(void* buffer) {
   } else {
     Recycle(static_cast<uint8_t*>(buffer));
   }
+  return true;
 }
 
 void TStringHeap::Clear() {
