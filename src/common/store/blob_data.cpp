@@ -78,7 +78,7 @@ TBlobPieceHeader* TQxBlobData::ResizePiece(TBlobPieceHeader* piece, size_t capac
 }
 
 void TQxBlobData::FreePieces() {
-  while (first_) FreePiece(first_);
+  for (TBlobPieceHeader* piece = first_; piece;) FreePiece(std::exchange(piece, piece->NextPiece));
 }
 
 // The piece that holds the byte at `position`, which must exist.

@@ -108,7 +108,7 @@ class TData : public TTypeClasses {
 
   // Records and their complex values. A new buffer's bytes are undefined until ResetRecordBuffer() makes all null;
   // neither covers the calculated part. Creating and copying overwrite a slot without releasing what it held, and
-  // freeing empties it when nothing else owns the value. A failed CreateComplexFields() leaves the slots empty.
+  // freeing empties it. A failed CreateComplexFields() leaves the slots empty.
   TRecordBuffer AllocRecordBuffer() const;
   static void FreeRecordBuffer(TRecordBuffer& record) { record.reset(); }
   virtual void ResetRecordBuffer(uint8_t* record);

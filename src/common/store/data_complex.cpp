@@ -63,11 +63,11 @@ void TData::CreateComplexField(uint8_t* record, const TFieldDesc& field) {
 
 void TData::FreeComplexField(uint8_t* record, const TFieldDesc& field) {
   if (IsHeapType(field.GetDataType())) {
-    if (!string_heap_.Empty() && string_heap_.DisposeBuf(AddressIn(record, field))) EmptySlot(record, field);
+    if (!string_heap_.Empty()) string_heap_.DisposeBuf(AddressIn(record, field));
   } else if (TSharedObject* object = ObjectOfSlot(record + field.ValueOffset)) {
-    if (object->RefCount() == 1) EmptySlot(record, field);
     object->Free();
   }
+  EmptySlot(record, field);
 }
 
 void TData::CopyComplexField(const uint8_t* source, uint8_t* target, const TFieldDesc& field) {
