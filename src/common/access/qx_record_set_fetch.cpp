@@ -112,6 +112,7 @@ TStoreBlockHeader* TQxRecordSet::EmptyWindow() {
     }
   }
   head_item_ = tail_item_ = cursor_item_ = nullptr;
+  StartNewIteration();
   blocks_.ForgetFreeItems();
   while (blocks_.BlockList()->NextBlock) blocks_.FreeBlock(blocks_.BlockList());  // those of inserted rows
   return blocks_.BlockList();

@@ -36,7 +36,7 @@ void TMemData::ResetStore() {
   cache_.clear();
   fetched_count_ = 0;
   fetch_order_saved_ = false;
-  iteration_ = 0;
+  StartNewIteration();
   blocks_.ForgetFreeItems();
 }
 

@@ -99,6 +99,9 @@ class TMemData : public TData {
   // `item` is one of this filling, and may have been freed since.
   bool GotoItem(TStoreItemHeader* item);
 
+  // For when the items are about to hold other rows: the bookmarks saved so far go by their record numbers from now on.
+  void StartNewIteration() { iteration_ = 0; }
+
   // The rows after it move up by one number, also when the list is a window on a longer result.
   void DeleteCurrentItem();
 

@@ -154,6 +154,17 @@ TEST(RecordSet, RemovingFromAWindowKeepsTheNumbersRunning) {
   EXPECT_EQ(set.GetRecordNo(), 4);
 }
 
+TEST(RecordSet, ABookmarkDoesNotLeadToTheRowThatTookItsPlaceInTheWindow) {
+  Numbers set(7);
+  set.SetPropValue(pidUnidirectional, true);
+  set.Open();
+  set.Next();
+  const TStoreBookmark first = set.SaveBookmark();
+  for (int row = 2; row <= 5; ++row) set.Next();
+  set.GotoBookmark(&first);
+  EXPECT_EQ(set.GetRecordNo(), 5);
+}
+
 TEST(RecordSet, FindsTheFieldsOfTheUpdatingTable) {
   Numbers set(1);
   set.Open();
