@@ -74,7 +74,7 @@ TDateTime AddMilliseconds(TDateTime value, int64_t milliseconds) {
 TTimeStamp DateTimeToTimeStamp(TDateTime value) {
   if (std::isnan(value) || std::fabs(value) > kLastDay) FailOutOfRange();
   const auto days = static_cast<int32_t>(value);
-  TTimeStamp stamp{.Time = static_cast<int32_t>(std::fabs(value - days) * kMillisecondsPerDay + 0.5),
+  TTimeStamp stamp{.Time = static_cast<int32_t>(RoundToInt64(std::fabs(value - days) * kMillisecondsPerDay)),
                    .Date = days + kDateDelta};
   if (stamp.Time == kMillisecondsPerDay) stamp = {.Time = 0, .Date = stamp.Date + 1};
   if (!IsValidDay(stamp.Date)) FailOutOfRange();
