@@ -75,6 +75,7 @@ int RewritePages(const LockedDatabase& database, std::string_view new_key) {
   if (const int code = codecBtreeBeginTrans(btree, kExclusiveTransaction, nullptr)) throw KeyError(ResultText(code));
   const std::scoped_lock lock(CodecLock());
   ScopeExit roll_back([&] { codecBtreeRollback(btree, SQLITE_ERROR, 0); });
+  // This comes before the rollback, which reads pages under the old key again.
   const ScopeExit forget_pages([&] { codec.ForgetRewrittenPages(); });
 
   // The plain header lets a transaction begin under any key, and under a wrong one every page would be scrambled.
