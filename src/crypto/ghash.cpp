@@ -42,7 +42,9 @@ void GHash::SetSubkey(const uint8_t* subkey) {
 
 void GHash::Absorb(ByteView data) {
   for (size_t at = 0; at < data.size(); at += kBlockBytes) {
-    XorInto({accumulator_.data(), std::min(kBlockBytes, data.size() - at)}, &data[at]);
+    uint8_t block[kBlockBytes] = {};
+    std::copy_n(&data[at], std::min(kBlockBytes, data.size() - at), block);
+    XorInto(accumulator_, block);
     GHashMultiply();
   }
 }
