@@ -73,7 +73,10 @@ void SetCodecKey(const LockedDatabase& database, TPageCodec& codec, std::string_
 }
 
 void KeyDatabase(const LockedDatabase& database, std::string_view key) {
-  if (TPageCodec* const codec = database.GetDbCodec()) SetCodecKey(database, *codec, key);
+  TPageCodec* const codec = database.GetDbCodec();
+  if (!codec) return;
+  SetCodecKey(database, *codec, key);
+  codec->KeyIsSettled = true;
 }
 
 void AttachCodec(LockedDatabase& database, std::string_view key, TQxEncryptionAlgorithm algorithm) {
@@ -103,10 +106,12 @@ void ChooseAlgorithm(sqlite3* db, int index, TQxEncryptionAlgorithm asked) {
   TPageCodec* const codec = database.GetDbCodec();
   if (!codec) {
     AttachCodec(database, {}, algorithm);
+    database.GetDbCodec()->KeyIsSettled = false;
   } else if (database.IsShared()) {
     RequireSharedAlgorithm(*codec, algorithm);
-  } else {
+  } else if (!codec->ReadKey().empty()) {
     SetCodecKey(database, *codec, {});
+    codec->KeyIsSettled = false;
   }
 }
 
@@ -117,8 +122,9 @@ void KeyAttachedDatabase(sqlite3* db, int index, const void* utf8_key, int key_l
   const std::string key = WideToAnsi(DecodeText(kUtf8CodePage, KeyText(utf8_key, key_length)));
   LockedDatabase database(db, index);
   if (const TPageCodec* const codec = database.GetDbCodec()) {
+    if (!database.IsShared() && key != codec->ReadKey()) throw KeyError(u"the database has a key already");
     RequireSharedAlgorithm(*codec, algorithm);
-    if (key != codec->ReadKey()) throw KeyError(u"the database has a different encryption key already");
+    KeyDatabase(database, key);
   } else if (!(key.empty() && database.GetDbPager() && database.IsShared())) {
     AttachCodec(database, key, algorithm);
   }

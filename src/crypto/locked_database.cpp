@@ -19,8 +19,7 @@ TPageCodec* LockedDatabase::GetDbCodec() const {
 // from it decides.
 void LockedDatabase::RequireKeyMayChange() const {
   const TPageCodec* const codec = GetDbCodec();
-  const bool has_key = codec && !codec->ReadKey().empty();
-  if (IsShared() && (has_key || codecPagerHasBeenRead(GetDbPager()))) {
+  if (IsShared() && (codec ? codec->KeyIsSettled : codecPagerHasBeenRead(GetDbPager()))) {
     throw KeyError(u"the database is open in a shared cache with a different encryption key");
   }
   if (codecBtreeIsInUse(btree_)) throw KeyError(u"cannot set the encryption key of a database that is in use");

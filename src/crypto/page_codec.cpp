@@ -59,6 +59,7 @@ std::shared_ptr<TPageCodec::Key> TPageCodec::MakeKey(std::string_view text) cons
 }
 
 uint8_t* TPageCodec::TransformPage(uint8_t* page, uint32_t page_number, int operation) {
+  KeyIsSettled = true;
   const bool is_tracked = page_number < rewritten_.size();
   switch (operation) {
     case kDecrypt:

@@ -48,6 +48,10 @@ class TPageCodec {
   // Decrypts in place, or returns an encrypted copy that is valid until the next call. Allocates nothing.
   uint8_t* TransformPage(uint8_t* page, uint32_t page_number, int operation);
 
+  // False only from the encryption pragma until a key is given or a page is transformed. In a shared cache, a key that
+  // is settled cannot be changed.
+  bool KeyIsSettled = true;
+
  private:
   struct Key;
 

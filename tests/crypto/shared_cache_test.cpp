@@ -60,6 +60,16 @@ TEST_F(SharedCache, OfConnectionsThatOpenTogetherTheFirstKeyHolds) {
   EXPECT_TRUE(Database(file_, "RC4", "secret").HasRows(5));
 }
 
+TEST_F(SharedCache, AConnectionMayJoinBetweenThePragmaAndTheKeyOfTheOnlyOther) {
+  Create(file_, "RC4", "secret", 5);
+  Database first(shared_, "RC4", "secret");
+  ASSERT_TRUE(first.Opens());
+  EXPECT_EQ(first.Run("PRAGMA encryption=RC4"), "");
+  Database joiner(shared_, "RC4", "secret");
+  EXPECT_EQ(first.Key("secret"), "");
+  EXPECT_TRUE(joiner.HasRows(5));
+}
+
 TEST_F(SharedCache, AnAttachJoinsWithTheSameKeyOnly) {
   Create(file_, "AES256", "secret", 20);
   Database first(shared_, "AES256", "secret");
