@@ -120,6 +120,22 @@ bool Variant::IsNull() const { return GetIf<NullValue>() != nullptr; }
 
 bool Variant::HasValue() const { return !IsEmpty() && !IsNull(); }
 
+void Variant::AssignText(std::string_view text) {
+  if (auto* held = std::get_if<std::string>(&value_)) {
+    *held = text;
+  } else {
+    *this = std::string(text);
+  }
+}
+
+void Variant::AssignText(std::u16string_view text) {
+  if (auto* held = std::get_if<std::u16string>(&value_)) {
+    *held = text;
+  } else {
+    *this = text;
+  }
+}
+
 bool Variant::IsText() const { return AnsiText() || WideText(); }
 
 bool Variant::IsInteger() const {

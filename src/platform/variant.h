@@ -111,6 +111,10 @@ class Variant {
   // Designates `target`, which must outlive the reference. All but Type() and assignment look through it.
   static Variant ByRef(Variant& target);
 
+  // Like assigning the text, but the storage of a text of the same kind is used again.
+  void AssignText(std::string_view text);
+  void AssignText(std::u16string_view text);
+
   TVarType Type() const;
   bool IsEmpty() const;
   bool IsNull() const;

@@ -52,6 +52,13 @@ class TParamDesc {
   virtual const Variant& GetValue() const { return value_; }
   virtual void ResetValue();
 
+  // SetValue() for a text, without allocating when the previous text was as long.
+  template <typename Char>
+  void SetText(std::basic_string_view<Char> text) {
+    value_.AssignText(text);
+    is_null_flag_ = false;
+  }
+
   // SetNull() also drops a single value that is no object.
   virtual bool IsNull() const { return is_null_flag_; }
   virtual void SetNull(bool null);

@@ -1,0 +1,58 @@
+#include "dbx/lite_command.h"
+
+#include <algorithm>
+
+#include "common/store/blob.h"
+#include "dbx/lite_connection.h"
+#include "dbx/lite_cursor.h"
+#include "sqlite/sqlite_record_set.h"
+
+namespace quillon {
+namespace {
+
+bool IsLargeObject(TDataTypeCode type) { return type == fdtBlob || type == fdtMemo || type == fdtWideMemo; }
+
+// A memo takes a text in the form that the setter has it.
+TDataTypeCode LargeObjectType(TDataTypeCode declared, const THostValue& value) {
+  if (declared == fdtBlob || std::holds_alternative<ByteView>(value)) return declared;
+  return std::holds_alternative<std::u16string_view>(value) ? fdtWideMemo : fdtMemo;
+}
+
+}  // namespace
+
+TLiteCommand::TLiteCommand(TLiteConnection& connection)
+    : TQxSQLCommand(connection, std::make_unique<TLiteCursor>(connection.HostVersion())) {
+  TQxRecordSet& record_set = Cursor().GetRecordSet();
+  record_set.SetPropValue(pidExtendedFieldsInfo, connection.ExtendedFieldsInfo);
+  record_set.SetPropValue(pidUnknownAsString, connection.UnknownAsString);
+}
+
+TDbxStatus TLiteCommand::SetParamFromBuffer(TParamDesc& param, TDataTypeCode type, const TQxSQLParameter& declared,
+                                            const THostValue& value) {
+  if (type == fdtCursor) {
+    AssignParam(param, type, declared.Size, Variant::Null());
+    return dsOk;
+  }
+  const std::optional<ByteView> bytes = IsLargeObject(type) ? BytesOf(value) : std::nullopt;
+  if (!bytes) return TQxSQLCommand::SetParamFromBuffer(param, type, declared, value);
+
+  type = LargeObjectType(type, value);
+  if (type == fdtWideMemo && bytes->size() % sizeof(char16_t) != 0) {
+    throw Exception(u"A wide memo cannot have an odd number of bytes");
+  }
+  const Ref<TBlob> blob = MakeRef<TBlob>(/*is_unicode=*/type == fdtWideMemo);
+  blob->WriteAllBytes(*bytes);
+  AssignParam(param, type, static_cast<int32_t>(std::min<size_t>(bytes->size(), INT32_MAX)),
+              SharedObjectToVariant(*blob));
+  return dsOk;
+}
+
+TParamReading TLiteCommand::GetParamToBuffer(const TParamDesc& param, int32_t length, TDataTypeCode type) const {
+  if (!IsLargeObject(type)) return TQxSQLCommand::GetParamToBuffer(param, length, type);
+  const auto& blob = static_cast<const TBlob&>(*param.GetObject());
+  TBytes bytes(std::min<uint32_t>(length, blob.GetSize()));
+  blob.ReadAt(0, bytes);
+  return {.Bytes = std::move(bytes)};
+}
+
+}  // namespace quillon

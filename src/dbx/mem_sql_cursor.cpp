@@ -1,0 +1,82 @@
+#include "dbx/mem_sql_cursor.h"
+
+#include <utility>
+
+#include "common/store/mem_data.h"
+#include "platform/scope_exit.h"
+
+namespace quillon {
+
+TMemSQLCursor::TMemSQLCursor(int32_t host_version) : TMemSQLCursor(host_version, std::make_unique<TMemData>()) {
+  data_->AutoDescribe = false;
+}
+
+TMemSQLCursor::TMemSQLCursor(int32_t host_version, std::unique_ptr<TData> data)
+    : TQxSQLObject(hkReader, host_version), own_data_(std::move(data)), data_(own_data_.get()) {}
+
+void TMemSQLCursor::AssignData(TData& data) {
+  record_.resize(data.RecordSize());
+  state_ = State::kNoRow;
+  if (&data == data_) return;
+  data_ = &data;
+  own_data_.reset();
+}
+
+void TMemSQLCursor::RegisterField(std::unique_ptr<TFieldDesc> field) {
+  field->Position = static_cast<int16_t>(GetColumnCount() + 1);
+  field->ValueSize = TData::FieldBufferSize(field->GetDataType(), field->TypeLength);
+  data_->Fields().push_back(std::move(field));
+}
+
+void TMemSQLCursor::OpenData() {
+  state_ = State::kNoRow;
+  data_->Open();
+  ScopeExit close([this] { IgnoringFailure([this] { Close(); }); });
+  record_.resize(data_->RecordSize());
+  close.Dismiss();
+}
+
+void TMemSQLCursor::StartFilling() {
+  if (state_ != State::kFilling) data_->ResetRecordBuffer(record_.data());
+  state_ = State::kFilling;
+}
+
+void TMemSQLCursor::SetFieldValue(int column, const Variant& value) {
+  StartFilling();
+  data_->WriteFieldAsVariant(Field(column), record_.data(), value);
+}
+
+void TMemSQLCursor::AppendRecord() {
+  StartFilling();
+  data_->AddRecordAtEnd(record_.data());
+  state_ = State::kNoRow;
+}
+
+void TMemSQLCursor::RewindData() {
+  state_ = State::kNoRow;
+  data_->MoveToStart();
+}
+
+TDbxStatus TMemSQLCursor::Next() {
+  if (state_ == State::kAbandoned) throw Exception(u"The reader has lost its connection");
+  // Moving may release the values of the current row, also when it fails.
+  state_ = State::kNoRow;
+  if (!data_->IsOpen()) return dsEndOfData;
+  data_->ReadNextRecord(record_.data());
+  if (data_->IsEof()) return dsEndOfData;
+  state_ = State::kOnRow;
+  return dsOk;
+}
+
+void TMemSQLCursor::Close() {
+  state_ = State::kNoRow;
+  if (data_->IsOpen()) data_->Close();
+}
+
+void TMemSQLCursor::Abandon() noexcept {
+  if (!data_->IsOpen()) return;
+  IgnoringFailure([this] { Close(); });
+  state_ = State::kAbandoned;
+}
+
+}  // namespace quillon

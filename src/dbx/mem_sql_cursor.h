@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "common/store/data.h"
+#include "dbx/dbx_types.h"
+#include "dbx/qx_sql_object.h"
+
+namespace quillon {
+
+// A column as the host is told about it.
+struct TColumnMetadata {
+  std::u16string_view Name;  // lasts as long as the field
+  TDbxType Type;
+  int32_t Length = 0;
+  int32_t Precision = 0;
+  int32_t Scale = 0;
+  int32_t Flags = 0;  // of TDbxColumnFlag
+};
+
+// The outcome of reading bytes, or of asking how many there are.
+struct TByteCount {
+  TDbxStatus Status = dsOk;
+  int64_t Count = 0;
+  bool IsNull = false;
+};
+
+// What a reader handle stands for. It presents the rows of a record store to the host, one at a time and in the host's
+// types. The store is a provider's record set, or one that the cursor's owner fills by hand.
+//
+// Columns count from 0, and one that does not exist raises EListError.
+class TMemSQLCursor : public TQxSQLObject {
+ public:
+  // Over an empty store in memory.
+  explicit TMemSQLCursor(int32_t host_version);
+  TMemSQLCursor(int32_t host_version, std::unique_ptr<TData> data);
+
+  static constexpr bool Serves(TDbxHandleKind kind) { return kind == hkReader; }
+
+  TData& GetData() const { return *data_; }
+
+  // Reads another store from now on, which must be open and must last until the next call or the cursor's end.
+  void AssignData(TData& data);
+
+  // Filling by hand: register the fields, open, then set the values of each row and append it, and rewind.
+  void RegisterField(std::unique_ptr<TFieldDesc> field);
+  void OpenData();
+  void SetFieldValue(int column, const Variant& value);
+  void AppendRecord();
+  void RewindData();
+
+  // dsOk or dsEndOfData.
+  TDbxStatus Next();
+  void Close();
+
+  // Closes the cursor because its connection goes. If it was open, Next() fails from now on, so that the host does not
+  // take the rows that it has seen for all.
+  void Abandon() noexcept;
+
+  int GetColumnCount() const { return static_cast<int>(data_->Fields().size()); }
+  TColumnMetadata GetColumnMetadata(int column) const;
+  std::u16string_view GetObjectTypeName(int column) const;
+
+  // These describe any field, also one that is not the store's.
+  TDbxType DataTypeToDbxType(TDataTypeCode type) const;
+  TDbxType GetFieldDbxType(const TFieldDesc& field) const;
+  int32_t GetFieldLength(const TFieldDesc& field) const;
+  virtual int16_t GetFieldPrecision(const TFieldDesc& field) const;
+  int16_t GetFieldScale(const TFieldDesc& field) const;
+
+  // The getters return whether the value is null, as every value is without a current row. Otherwise they write it to
+  // `buffer`, or raise when the column's type is not one of theirs. GetValue() writes any
+  // column but a blob in the form of its host type.
+  bool GetValue(int column, void* buffer);
+  bool GetString(int column, void* buffer);
+  bool GetWideString(int column, void* buffer);
+  bool GetBoolean(int column, void* buffer);
+  bool GetByte(int column, void* buffer);
+  bool GetShort(int column, void* buffer);
+  bool GetLong(int column, void* buffer);
+  bool GetInt64(int column, void* buffer);
+  bool GetSingle(int column, void* buffer);
+  bool GetDouble(int column, void* buffer);
+  bool GetBcd(int column, void* buffer);
+  bool GetTimeStamp(int column, void* buffer);
+  bool GetTime(int column, void* buffer);
+  bool GetDate(int column, void* buffer);
+
+  // The two give dsNotSupported for a column that holds no bytes. GetBytes() copies those from `offset` up to `end`.
+  TByteCount GetByteLength(int column);
+  TByteCount GetBytes(int column, int64_t offset, int64_t end, uint8_t* buffer, int64_t buffer_offset);
+
+  bool LargeIntEnabled = false;  // 64-bit integers are announced as such, rather than as BCD
+
+ protected:
+  virtual bool IsNullable(const TFieldDesc&) const { return true; }
+  virtual bool IsAutoIncrement(const TFieldDesc&) const { return false; }
+
+ private:
+  enum class State : uint8_t { kNoRow, kOnRow, kFilling, kAbandoned };
+
+  const TFieldDesc& Field(int column) const { return data_->Fields().DescAt(column); }
+  void StartFilling();
+
+  // Where the current row has the field's value, in stored form; null for a null value.
+  const uint8_t* StoredValue(const TFieldDesc& field);
+
+  // Writes the value with `write`, unless it is null or the column's type is not among `types`.
+  template <typename Write>
+  bool GetAs(int column, uint64_t types, Write write);
+
+  template <typename Integer>
+  bool GetInteger(int column, uint64_t types, void* buffer);
+  template <typename Char>
+  bool GetText(int column, uint64_t types, void* buffer);
+  bool GetExported(int column, uint64_t types, void* buffer);  // in the store's buffer form
+  TBcdValue BcdOf(const TFieldDesc& field, const uint8_t* stored) const;
+
+  std::unique_ptr<TData> own_data_;  // null once another store is assigned
+  TData* data_;
+  TBytes record_;  // a copy of the current row, which borrows its blobs from the store; kept for the next opening
+  TBytes long_text_;
+  State state_ = State::kNoRow;
+};
+
+}  // namespace quillon

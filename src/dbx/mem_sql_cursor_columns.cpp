@@ -1,0 +1,135 @@
+#include <algorithm>
+
+#include "dbx/host.h"
+#include "dbx/mem_sql_cursor.h"
+
+namespace quillon {
+namespace {
+
+// The host keeps lengths and precisions in signed 16 bits.
+constexpr int32_t kMaxLength = INT16_MAX;
+constexpr int32_t kMaxWideLength = kMaxLength - 2;
+
+constexpr int32_t kMaxBcdPrecision = 32;
+constexpr int32_t kMaxArrayElements = 100;
+
+int32_t ChildCount(const TFieldDesc& field) {
+  if (!field.ObjectTypeDesc) return 0;
+  if (field.GetDataType() == fdtObject) return ObjectTypeAttrCount(*field.ObjectTypeDesc);
+  return std::min(field.ObjectTypeDesc->ElementCount, kMaxArrayElements);
+}
+
+int32_t PrecisionOf(const TFieldDesc& field) {
+  const int32_t length = std::min<int32_t>(field.TypeLength, kMaxLength);
+  switch (field.GetDataType()) {
+    case fdtInt64:
+      return length == 0 ? 19 : length;
+    case fdtFloat:
+      return length == 0 ? 38 : length;
+    case fdtFMTBCD:
+      return std::min(length, kMaxBcdPrecision);
+    case fdtObject:
+    case fdtArray:
+      return ChildCount(field);
+    default:
+      return length;
+  }
+}
+
+// A number that was declared without precision and scale claims both at their maximum.
+bool IsUnboundedBcd(const TColumnMetadata& column) {
+  const auto is_maximum = [](int32_t digits) { return digits == 38 || digits == 39; };
+  return column.Type.Type == xtBcd && is_maximum(column.Precision) && is_maximum(column.Scale);
+}
+
+}  // namespace
+
+TColumnMetadata TMemSQLCursor::GetColumnMetadata(int column) const {
+  const TFieldDesc& field = Field(column);
+  const bool is_element = field.ParentDesc && field.ParentDesc->GetDataType() == fdtArray;
+  TColumnMetadata metadata{
+      .Name = is_element ? field.ActualName : field.FieldName,
+      .Type = GetFieldDbxType(field),
+      .Length = GetFieldLength(field),
+      .Precision = GetFieldPrecision(field),
+      .Scale = GetFieldScale(field),
+      .Flags = cfSearchable | (IsNullable(field) ? cfNullable : 0) | (IsAutoIncrement(field) ? cfAutoIncrement : 0)};
+
+  int32_t& type = metadata.Type.Type;
+  if (type == xtFmtBcd && HostVersion() == 110) type = xtBcd;
+  if (type == xtBcd || type == xtFmtBcd) metadata.Length = sizeof(TBcdValue);
+  if (IsUnboundedBcd(metadata)) {
+    metadata.Precision = kMaxBcdPrecision;
+    metadata.Scale = 8;
+  }
+  return metadata;
+}
+
+std::u16string_view TMemSQLCursor::GetObjectTypeName(int column) const {
+  const Ref<TObjectType>& type = Field(column).ObjectTypeDesc;
+  return type ? type->Name : std::u16string_view();
+}
+
+TDbxType TMemSQLCursor::DataTypeToDbxType(TDataTypeCode type) const {
+  return quillon::DataTypeToDbxType(type, HostVersion(), LargeIntEnabled);
+}
+
+TDbxType TMemSQLCursor::GetFieldDbxType(const TFieldDesc& field) const {
+  TDbxType type = DataTypeToDbxType(field.GetDataType());
+  if (type.Type == xtZString && field.FixedLength) type.SubType = xsFixed;
+  return type;
+}
+
+int32_t TMemSQLCursor::GetFieldLength(const TFieldDesc& field) const {
+  switch (field.GetDataType()) {
+    case fdtString:
+    case fdtExtString:
+      return std::min(field.TypeLength + 1, kMaxLength);
+    case fdtWideString:
+    case fdtExtWideString:
+      return std::min(field.TypeLength + 1, kMaxWideLength);
+    case fdtInt8:
+    case fdtUInt8:
+      return sizeof(int16_t);
+    case fdtSingle:
+      return IsOldHost(HostVersion()) ? sizeof(double) : sizeof(float);
+    case fdtDate:
+    case fdtTime:
+      return sizeof(int32_t);
+    case fdtDateTime:
+      return sizeof(TSQLTimeStamp);
+    case fdtBytes:
+    case fdtVarBytes:
+    case fdtExtVarBytes:
+      return field.TypeLength;
+    case fdtBlob:
+    case fdtMemo:
+    case fdtWideMemo:
+      return 4;  // the size of a handle to a 32-bit host, in every build
+    case fdtObject:
+      return 0;
+    default:
+      return field.ParentDesc ? field.TypeLength : field.ValueSize;
+  }
+}
+
+int16_t TMemSQLCursor::GetFieldPrecision(const TFieldDesc& field) const {
+  return static_cast<int16_t>(PrecisionOf(field));
+}
+
+int16_t TMemSQLCursor::GetFieldScale(const TFieldDesc& field) const {
+  switch (field.GetDataType()) {
+    case fdtString:
+    case fdtFloat:
+      return field.TypeScale <= TBcdValue::kMaxDigits ? field.TypeScale : int16_t{0};
+    case fdtCurrency:
+      return 4;
+    case fdtObject:
+    case fdtArray:
+      return static_cast<int16_t>(ChildCount(field));
+    default:
+      return field.TypeScale;
+  }
+}
+
+}  // namespace quillon

@@ -1,0 +1,224 @@
+#include <algorithm>
+#include <string>
+
+#include "common/mem_utils.h"
+#include "common/qx_functions.h"
+#include "common/store/field_values.h"
+#include "dbx/host.h"
+#include "dbx/mem_sql_cursor.h"
+#include "platform/text.h"
+
+namespace quillon {
+namespace {
+
+// A set of data types, one bit for each.
+template <typename... Types>
+constexpr uint64_t SetOf(Types... types) {
+  return ((uint64_t{1} << types) | ...);
+}
+
+constexpr uint64_t kByteTypes = SetOf(fdtInt8, fdtUInt8);
+constexpr uint64_t kShortTypes = kByteTypes | SetOf(fdtInt16, fdtUInt16, fdtBoolean);
+constexpr uint64_t kLongTypes = kShortTypes | SetOf(fdtInt32, fdtUInt32);
+constexpr uint64_t kRealTypes = SetOf(fdtSingle, fdtFloat, fdtCurrency);
+constexpr uint64_t kDecimalTypes = SetOf(fdtInt64, fdtBCD, fdtFMTBCD);
+constexpr uint64_t kMomentTypes = SetOf(fdtDate, fdtTime, fdtDateTime);
+constexpr uint64_t kAnsiTypes = SetOf(fdtString, fdtExtString);
+constexpr uint64_t kWideTypes = SetOf(fdtWideString, fdtExtWideString);
+constexpr uint64_t kBytesTypes = SetOf(fdtBytes, fdtVarBytes, fdtExtVarBytes);
+
+[[noreturn]] void FailWrongGetter(const TFieldDesc& field) {
+  throw Exception(Concat(u"Column ", field.FieldName, u" cannot be read as the requested type"));
+}
+
+// An 8-bit integer reaches the host without sign extension.
+int64_t IntegerOf(const TFieldDesc& field, const uint8_t* stored) {
+  switch (field.GetDataType()) {
+    case fdtInt64:
+      return Load<int64_t>(stored);
+    case fdtInt32:
+      return Load<int32_t>(stored);
+    case fdtUInt32:
+      return Load<uint32_t>(stored);
+    case fdtInt16:
+      return Load<int16_t>(stored);
+    case fdtUInt16:
+      return Load<uint16_t>(stored);
+    case fdtBoolean:
+      return LoadBoolean(stored, field.ValueSize);
+    default:
+      return *stored;
+  }
+}
+
+double RealOf(const TFieldDesc& field, const uint8_t* stored) {
+  return field.GetDataType() == fdtSingle ? Load<float>(stored) : Load<double>(stored);
+}
+
+TextForm FormOf(const TFieldDesc& field) {
+  return field.GetDataType() == fdtWideMemo ? TextForm::kWide : TextForm::kAnsi;
+}
+
+}  // namespace
+
+const uint8_t* TMemSQLCursor::StoredValue(const TFieldDesc& field) {
+  if (state_ != State::kOnRow || data_->IsFieldNull(field, record_.data())) return nullptr;
+  Ensure(field.IsStored());
+  return record_.data() + field.ValueOffset;
+}
+
+template <typename Write>
+bool TMemSQLCursor::GetAs(int column, uint64_t types, Write write) {
+  const TFieldDesc& field = Field(column);
+  const uint8_t* stored = StoredValue(field);
+  if (!stored) return true;
+  if ((types & SetOf(field.GetDataType())) == 0) FailWrongGetter(field);
+  write(field, stored);
+  return false;
+}
+
+template <typename Integer>
+bool TMemSQLCursor::GetInteger(int column, uint64_t types, void* buffer) {
+  return GetAs(column, types, [buffer](const TFieldDesc& field, const uint8_t* stored) {
+    Store(buffer, static_cast<Integer>(IntegerOf(field, stored)));
+  });
+}
+
+template <typename Char>
+bool TMemSQLCursor::GetText(int column, uint64_t types, void* buffer) {
+  return GetAs(column, types, [this, buffer](const TFieldDesc& field, const uint8_t*) {
+    const size_t room = GetFieldLength(field) - 1;
+    if (field.TypeLength <= room) {
+      data_->ReadField(field, record_.data(), buffer);
+      return;
+    }
+    // The field is longer than a host can be told.
+    long_text_.resize((field.TypeLength + 1) * sizeof(Char));
+    data_->ReadField(field, record_.data(), long_text_.data());
+    StoreText<Char>(buffer, reinterpret_cast<const Char*>(long_text_.data()), room);
+  });
+}
+
+bool TMemSQLCursor::GetExported(int column, uint64_t types, void* buffer) {
+  return GetAs(column, types, [this, buffer](const TFieldDesc& field, const uint8_t* stored) {
+    data_->ExportFieldValue(field, stored, buffer);
+  });
+}
+
+bool TMemSQLCursor::GetString(int column, void* buffer) { return GetText<char>(column, kAnsiTypes, buffer); }
+
+bool TMemSQLCursor::GetWideString(int column, void* buffer) { return GetText<char16_t>(column, kWideTypes, buffer); }
+
+bool TMemSQLCursor::GetBoolean(int column, void* buffer) {
+  return GetInteger<int16_t>(column, SetOf(fdtBoolean), buffer);
+}
+
+bool TMemSQLCursor::GetByte(int column, void* buffer) { return GetInteger<int16_t>(column, kByteTypes, buffer); }
+
+bool TMemSQLCursor::GetShort(int column, void* buffer) { return GetInteger<int16_t>(column, kShortTypes, buffer); }
+
+bool TMemSQLCursor::GetLong(int column, void* buffer) { return GetInteger<int32_t>(column, kLongTypes, buffer); }
+
+bool TMemSQLCursor::GetInt64(int column, void* buffer) {
+  return GetInteger<int64_t>(column, kLongTypes | SetOf(fdtInt64), buffer);
+}
+
+bool TMemSQLCursor::GetSingle(int column, void* buffer) {
+  const bool is_single = Field(column).GetDataType() == fdtSingle && !IsOldHost(HostVersion());
+  return is_single ? GetExported(column, kRealTypes, buffer) : GetDouble(column, buffer);
+}
+
+bool TMemSQLCursor::GetDouble(int column, void* buffer) {
+  return GetAs(column, kRealTypes,
+               [buffer](const TFieldDesc& field, const uint8_t* stored) { Store(buffer, RealOf(field, stored)); });
+}
+
+bool TMemSQLCursor::GetBcd(int column, void* buffer) {
+  return GetAs(column, kDecimalTypes,
+               [this, buffer](const TFieldDesc& field, const uint8_t* stored) { Store(buffer, BcdOf(field, stored)); });
+}
+
+bool TMemSQLCursor::GetTimeStamp(int column, void* buffer) {
+  return GetAs(column, kMomentTypes, [buffer](const TFieldDesc&, const uint8_t* stored) {
+    Store(buffer, DateTimeToSQLTimeStamp(Load<TDateTime>(stored)));
+  });
+}
+
+bool TMemSQLCursor::GetTime(int column, void* buffer) { return GetExported(column, SetOf(fdtTime), buffer); }
+
+bool TMemSQLCursor::GetDate(int column, void* buffer) { return GetExported(column, SetOf(fdtDate), buffer); }
+
+bool TMemSQLCursor::GetValue(int column, void* buffer) {
+  switch (GetFieldDbxType(Field(column)).Type) {
+    case xtZString:
+      return GetString(column, buffer);
+    case xtWideString:
+      return GetWideString(column, buffer);
+    case xtBoolean:
+    case xtInt8:
+    case xtUInt8:
+    case xtInt16:
+      return GetShort(column, buffer);
+    case xtInt32:
+    case xtUInt32:
+      return GetLong(column, buffer);
+    case xtInt64:
+      return GetInt64(column, buffer);
+    case xtSingle:
+    case xtFloat:
+      return GetSingle(column, buffer);
+    case xtBcd:
+    case xtFmtBcd:
+      return GetBcd(column, buffer);
+    case xtDateTime:
+      return GetTimeStamp(column, buffer);
+    default:
+      return GetExported(column, kBytesTypes | SetOf(fdtDate, fdtTime), buffer);
+  }
+}
+
+TBcdValue TMemSQLCursor::BcdOf(const TFieldDesc& field, const uint8_t* stored) const {
+  if (field.GetDataType() == fdtInt64) return IntToBcd(Load<int64_t>(stored));
+  if (field.GetDataType() == fdtBCD) return Variant(Load<Currency>(stored)).ToBcd();
+  const auto value = Load<TBcdValue>(stored);
+  TBcdValue rescaled;
+  return RescaleBcd(value, rescaled, GetFieldPrecision(field), GetFieldScale(field)) ? rescaled : value;
+}
+
+TByteCount TMemSQLCursor::GetByteLength(int column) {
+  const TFieldDesc& field = Field(column);
+  if (kBytesTypes & SetOf(field.GetDataType()))
+    return {.Count = GetFieldLength(field), .IsNull = state_ != State::kOnRow};
+  if (!field.BlobFlag()) return {dsNotSupported};
+  if (!StoredValue(field)) return {.IsNull = true};
+  return {.Count = data_->BlobFieldSize(field, record_.data(), FormOf(field))};
+}
+
+TByteCount TMemSQLCursor::GetBytes(int column, int64_t offset, int64_t end, uint8_t* buffer, int64_t buffer_offset) {
+  const TFieldDesc& field = Field(column);
+  const TDataTypeCode type = field.GetDataType();
+  if (!field.BlobFlag() && !(kBytesTypes & SetOf(type))) return {dsNotSupported};
+  if (offset < 0 || buffer_offset < 0) throw ERangeError(u"An offset must not be negative");
+  const uint8_t* stored = StoredValue(field);
+  if (!stored) return {.IsNull = true};
+
+  if (type == fdtVarBytes || type == fdtExtVarBytes) {
+    const int64_t count = std::ssize(VarBytesAt(type == fdtVarBytes ? stored : Load<const uint8_t*>(stored)));
+    if (count > end) return {dsBufferTooSmall};
+    data_->ExportFieldValue(field, stored, buffer);
+    return {.Count = count};
+  }
+
+  end = std::min<int64_t>(end, type == fdtBytes ? field.TypeLength : GetByteLength(column).Count);
+  if (end <= offset) return {};
+  const auto position = static_cast<uint32_t>(offset);
+  const auto count = static_cast<uint32_t>(end - offset);
+  if (type != fdtBytes) {
+    return {.Count = data_->ReadBlobFieldBytes(field, record_.data(), position, count, buffer + buffer_offset,
+                                               FormOf(field))};
+  }
+  MoveBytes(stored + position, buffer + buffer_offset, count);
+  return {.Count = count};
+}
+
+}  // namespace quillon

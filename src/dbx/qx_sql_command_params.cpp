@@ -1,0 +1,126 @@
+#include <algorithm>
+#include <utility>
+
+#include "dbx/param_conversion.h"
+#include "dbx/qx_sql_command.h"
+#include "dbx/qx_sql_connection.h"
+
+namespace quillon {
+namespace {
+
+bool IsBytesType(TDataTypeCode type) { return type == fdtBytes || type == fdtVarBytes; }
+
+bool IsZeroDate(const Variant& value) { return value.Type() == varDate && value.ToDateTime() == 0; }
+
+}  // namespace
+
+TDbxStatus TQxSQLCommand::SetParameter(int32_t ordinal, const TQxSQLParameter& declared, const THostValue& value) {
+  const bool null = declared.IsOutput() || std::holds_alternative<THostNull>(value);
+  TParamDesc& param = ParamAt(ordinal);
+  TDataTypeCode type = param.GetDataType();
+  if (declared.DbxType != xtUnknown || !null) type = DbxTypeToDataType({declared.DbxType, declared.SubType});
+
+  if (null) {
+    if (type == fdtFloat && declared.Size == sizeof(TBcdValue)) type = fdtFMTBCD;
+    AssignParam(param, type, declared.Size, Variant::Null());
+  } else if (const TDbxStatus status = SetParamFromBuffer(param, type, declared, value); status != dsOk) {
+    return status;
+  }
+  param.SetDirection(declared.Direction);
+  return dsOk;
+}
+
+TParamDesc& TQxSQLCommand::ParamAt(int32_t ordinal) {
+  while (GetParameterCount() <= ordinal) cursor_->ProviderCommand().AddParam();
+  return *Params()[ordinal];
+}
+
+void TQxSQLCommand::AssignParam(TParamDesc& param, TDataTypeCode type, int32_t size, Variant value) {
+  param.SetDataType(type);
+  param.SetSize(size);
+  param.SetValue(std::move(value));
+}
+
+std::optional<ByteView> TQxSQLCommand::BytesOf(const THostValue& value) {
+  if (const auto* text = std::get_if<std::string_view>(&value)) return AsBytes(*text);
+  if (const auto* text = std::get_if<std::u16string_view>(&value)) return AsBytes(*text);
+  if (const auto* bytes = std::get_if<ByteView>(&value)) return *bytes;
+  return std::nullopt;
+}
+
+TDbxStatus TQxSQLCommand::SetParamFromBuffer(TParamDesc& param, TDataTypeCode type, const TQxSQLParameter& declared,
+                                             const THostValue& value) {
+  if (type >= fdtVariant) return dsNotSupported;
+
+  const std::optional<ByteView> bytes = BytesOf(value);
+  if (!bytes) {
+    SetScalarParam(param, type, declared, value);
+  } else if (IsBytesType(type) || std::holds_alternative<ByteView>(value)) {
+    SetBytesParam(param, IsBytesType(type) ? type : fdtBytes, *bytes);
+  } else if (const auto* text = std::get_if<std::string_view>(&value)) {
+    SetTextParam(param, declared, *text);
+  } else {
+    SetTextParam(param, declared, std::get<std::u16string_view>(value));
+  }
+  return dsOk;
+}
+
+void TQxSQLCommand::SetScalarParam(TParamDesc& param, TDataTypeCode type, const TQxSQLParameter& declared,
+                                   const THostValue& value) {
+  TTypedValue converted = ConvertScalar(value, type, declared);
+  if (cursor_->StoredProc && IsZeroDate(converted.Value)) {
+    const TQxSQLConnection* connection = cursor_->GetConnection();
+    if (connection && connection->NullForZeroDate) converted.Value = Variant::Null();
+  }
+  AssignParam(param, converted.Type, declared.Size, std::move(converted.Value));
+}
+
+void TQxSQLCommand::SetBytesParam(TParamDesc& param, TDataTypeCode type, ByteView bytes) {
+  if (IsBridgedCall()) return AssignParam(param, type, 0, Variant::Null());
+  AssignParam(param, type, static_cast<int32_t>(bytes.size()), TBytes(bytes.begin(), bytes.end()));
+}
+
+template <typename Char>
+void TQxSQLCommand::SetTextParam(TParamDesc& param, const TQxSQLParameter& declared,
+                                 std::basic_string_view<Char> text) {
+  constexpr bool kWide = std::is_same_v<Char, char16_t>;
+  constexpr TDataTypeCode kType = kWide ? fdtWideString : fdtString;
+  const bool fixed = declared.SubType == xsFixed;
+
+  // The size is in bytes with the terminator; for an input, and a wide text of varying length, in characters without.
+  int64_t size = (std::ssize(text) + 1) * sizeof(Char);
+  if (IsBridgedCall()) size = std::max<int64_t>(size, declared.Precision) + 1;
+  if (declared.Direction == pdrInput) size = size / sizeof(Char) - 1;
+  if (kWide && !fixed) size = std::ssize(text);
+
+  if (fixed && cursor_->StoredProc && (text.empty() || (IsBridgedCall() && text[0] == 0))) {
+    param.SetValue(Variant::Null());
+  } else {
+    param.SetText(text);
+  }
+  param.SetDataType(kType);
+  param.SetSize(static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)));
+}
+
+TParamReading TQxSQLCommand::GetParameter(int32_t ordinal, int32_t length, TDataTypeCode requested_type) const {
+  if (ordinal >= GetParameterCount()) return {dsOutOfRange};
+  const TParamDesc& param = Params().GetItem(ordinal);
+  if (param.IsNull()) return {.IsNull = true};
+  return GetParamToBuffer(param, length, requested_type == fdtUnknown ? param.GetDataType() : requested_type);
+}
+
+TParamReading TQxSQLCommand::GetParamToBuffer(const TParamDesc& param, int32_t length, TDataTypeCode type) const {
+  if (length > 0 && length < param.GetSize() && !IsStringType(type)) return {dsBufferTooSmall};
+  const int32_t terminator = type == fdtWideString ? 2 : 1;
+  return ExportParamValue(param.GetValue(), type, length, std::max(IsBridgedCall() ? length - terminator : length, 0));
+}
+
+std::optional<TParameterType> TQxSQLCommand::GetParameterType(int32_t ordinal) const {
+  if (ordinal < 0 || ordinal >= GetParameterCount()) return std::nullopt;
+  const TParamDesc& param = Params().GetItem(ordinal);
+  const TDbxType type =
+      param.GetDataType() == fdtUnknown ? TDbxType{} : cursor_->DataTypeToDbxType(param.GetDataType());
+  return TParameterType{type, param.GetSize(), param.GetScale(), param.IsNull()};
+}
+
+}  // namespace quillon

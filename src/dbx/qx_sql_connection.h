@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/access/qx_connection.h"
+#include "dbx/driver_options.h"
+#include "dbx/qx_sql_object.h"
+#include "dbx/qx_sql_transaction.h"
+
+namespace quillon {
+
+class TCommandHandle;
+class THostProperties;
+class TQxSQLCommand;
+class TQxSQLCursor;
+
+// What a connection handle stands for: a provider's connection, the host's options, and the cursors and transaction
+// handles that were made from it. The cursors may outlive it, and are then detached.
+class TQxSQLConnection : public TQxSQLObject {
+ public:
+  TQxSQLConnection(int32_t host_version, std::unique_ptr<TQxConnection> provider_connection);
+  ~TQxSQLConnection() override;
+
+  static constexpr bool Serves(TDbxHandleKind kind) { return kind == hkConnection; }
+
+  TQxConnection& ProviderConnection() const { return *provider_connection_; }
+  bool HostBridgeLoaded() const { return host_bridge_loaded_; }
+
+  // Applies the options among the host's parameters, and connects.
+  void ConnectWith(const THostProperties& properties);
+  virtual void Connect(std::u16string_view server, std::u16string_view user, std::u16string_view password);
+  void Disconnect();
+
+  // Whether a failure is worth a new connect. `reconnect` is the answer so far.
+  virtual bool AllowReconnect(const EQxError& /*error*/, int /*attempt*/, bool reconnect) const { return reconnect; }
+
+  // An option that is not known is ignored, and reads as Empty.
+  virtual void SetOption(int32_t id, const Variant& value);
+  virtual Variant GetOption(int32_t id) const;
+
+  // Empty when the name is not known or has no value.
+  std::u16string GetVendorProperty(std::u16string_view name) const;
+  virtual bool SupportsParameterMetaData() const { return false; }
+  virtual char16_t GetQuoteChar() const { return u'"'; }
+  virtual bool GetUseQuoteChar() const { return UseQuoteChar; }
+
+  std::unique_ptr<TCommandHandle> CreateCommand(std::u16string_view command_type);
+  virtual std::unique_ptr<TQxSQLCommand> GetSQLCommand() = 0;
+  virtual std::unique_ptr<TCommandHandle> GetSQLMetaData() = 0;
+
+  // The handle lasts until a commit or rollback with it succeeds. These two end the connection's transaction whichever
+  // handle they are given, and never read it.
+  TQxSQLTransaction& BeginTransaction(int32_t isolation);
+  void Commit(const TQxSQLTransaction* transaction);
+  void Rollback(const TQxSQLTransaction* transaction);
+  int32_t LastIsolation() const { return last_isolation_; }
+
+  // For TQxSQLCursor::SetConnection().
+  void AttachCursor(TQxSQLCursor& cursor);
+  void DetachCursor(TQxSQLCursor& cursor) noexcept;
+
+  DbxTraceCallback TraceCallback = nullptr;  // tracing is on while it is set
+  void* TraceCallbackInfo = nullptr;
+
+  // A command copies these when it is made.
+  bool FetchAll = true;
+  bool Prepared = false;
+  bool EnableLargeint = false;
+  bool LongStrings = true;
+  bool TrimFixedChar = false;
+  bool TrimVarChar = false;
+
+  bool UseQuoteChar = false;
+  bool AutoCommit = true;
+  bool EnableBCD = true;
+  bool NullForZeroDate = true;
+  bool Reconnect = true;
+  std::u16string VendorLib;
+  std::u16string QualifiedName;
+
+ protected:
+  virtual void BeforeBeginTransaction(const TDbxTransactionInfo&) {}
+  virtual void AfterBeginTransaction(const TDbxTransactionInfo&) {}
+
+  bool connecting_ = false;
+
+ private:
+  void TransactionEnded(const TQxSQLTransaction* transaction);
+
+  std::unique_ptr<TQxConnection> provider_connection_;
+  std::vector<TQxSQLCursor*> cursors_;
+  std::list<TQxSQLTransaction> transactions_;
+  int32_t last_isolation_ = 0;
+  bool host_bridge_loaded_;
+};
+
+}  // namespace quillon

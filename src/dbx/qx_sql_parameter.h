@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "common/access/param_desc.h"
+#include "platform/bcd.h"
+#include "platform/bytes.h"
+#include "platform/date_time.h"
+#include "quillon/dbx.h"
+
+namespace quillon {
+
+// A parameter as the host declared it.
+struct TQxSQLParameter {
+  int32_t ChildPosition = 0;
+  TParamDirectionCode Direction = pdrUnknown;
+  int32_t DbxType = xtUnknown;
+  int32_t SubType = xsNone;
+  int32_t Size = 0;
+  int32_t Precision = 0;
+  int32_t Scale = 0;
+
+  // Whether it takes no value from the host.
+  bool IsOutput() const { return Direction == pdrOutput || Direction == pdrResult; }
+};
+
+// By ordinal. Those that were never declared are empty.
+using TQxSQLParameters = std::vector<std::optional<TQxSQLParameter>>;
+
+struct THostNull {};
+struct THostDate {
+  int32_t DayNumber;
+};
+struct THostTime {
+  int32_t Milliseconds;
+};
+
+// A value in the type of the setter that the host called. Texts and bytes are the host's, and last for the call.
+using THostValue = std::variant<THostNull, bool, int32_t, int64_t, double, TBcdValue, THostDate, THostTime,
+                                TSQLTimeStamp, std::string_view, std::u16string_view, ByteView>;
+
+// A parameter's value in the form in which the host asked for it.
+struct TParamReading {
+  TDbxStatus Status = dsOk;
+  bool IsNull = false;
+  TBytes Bytes = {};
+};
+
+}  // namespace quillon
