@@ -125,7 +125,7 @@ void KeyAttachedDatabase(sqlite3* db, int index, const void* utf8_key, int key_l
     if (!database.IsShared() && key != codec->ReadKey()) throw KeyError(u"the database has a key already");
     RequireSharedAlgorithm(*codec, algorithm);
     KeyDatabase(database, key);
-  } else if (!(key.empty() && database.GetDbPager() && database.IsShared())) {
+  } else if (!key.empty() || !database.IsShared()) {
     AttachCodec(database, key, algorithm);
   }
 }

@@ -4,7 +4,9 @@ namespace quillon {
 
 LockedDatabase::LockedDatabase(sqlite3* db, int index)
     : db_(db), entry_(codecDbAt(db, index)), btree_(entry_ ? codecDbBtree(entry_) : nullptr) {
-  if (btree_) codecBtreeEnter(btree_);
+  if (!btree_) return;
+  codecBtreeEnter(btree_);
+  is_shared_ = codecBtreeConnectionCount(btree_) > 1;
 }
 
 LockedDatabase::~LockedDatabase() {

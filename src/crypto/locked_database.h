@@ -36,8 +36,9 @@ class LockedDatabase {
   Pager* GetDbPager() const { return btree_ ? codecBtreePager(btree_) : nullptr; }
   TPageCodec* GetDbCodec() const;
 
-  // Whether another connection has the same cache, and with it the same codec.
-  bool IsShared() const { return codecBtreeConnectionCount(btree_) > 1; }
+  // Whether another connection has the same cache, and with it the same codec. One that joins after the lock was
+  // taken does not count: it can do nothing until the lock is released.
+  bool IsShared() const { return is_shared_; }
 
   // Raises unless the pages may be read under another key from now on without harm to anyone.
   void RequireKeyMayChange() const;
@@ -49,6 +50,7 @@ class LockedDatabase {
   sqlite3* const db_;
   Db* const entry_;
   Btree* const btree_;
+  bool is_shared_ = false;
 };
 
 }  // namespace quillon
