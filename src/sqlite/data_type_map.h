@@ -63,6 +63,21 @@ class TLiteConverterManager {
   static TSQLiteTypeCode StorageClassToCode(TSQLiteStorageClass storage_class);
 };
 
+// From these lengths on, a string goes to the heap unless pidInlineStrings is set, and is a memo unless pidLongStrings
+// is.
+inline constexpr int32_t kHeapStringLength = 32;
+inline constexpr int32_t kLongStringLength = 255;
+inline constexpr int32_t kMaxFieldLength = UINT16_MAX;
+
+// A length that no field can have counts as none.
+constexpr uint16_t FieldLengthOf(int64_t length) {
+  return length < 0 || length > kMaxFieldLength ? 0 : static_cast<uint16_t>(length);
+}
+
+// A type that has no such form stays as it is.
+TDataTypeCode WideFormOf(TDataTypeCode type);
+TDataTypeCode HeapFormOf(TDataTypeCode type);
+
 // The type of a column, and that of the field which holds its values.
 struct TColumnType {
   TSQLiteTypeCode Code = ltNull;

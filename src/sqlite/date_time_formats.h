@@ -32,8 +32,6 @@ class DateTimeFormats {
 
  private:
   bool IsSeparator(char16_t c) const;
-  size_t FindFraction(std::u16string_view text) const;
-  TDateTime FormattedTextToDateTime(std::u16string_view text) const;
 
   TFormatSettings settings_;
   std::u16string date_time_format_;

@@ -48,6 +48,7 @@ class TCustomSQLite3API : public TEntryPoints {
  private:
   void LoadClientLibrary();
   void LoadEntryPoints();
+  void ResetEntryPoints();
 
   SharedLibrary library_;
   bool loaded_ = false;
@@ -64,7 +65,7 @@ class TSQLite3API : public TCustomSQLite3API {
 
   // Each of these answers false, or nothing, when the library cannot tell.
   bool IsOutsideTransaction() const;
-  bool IsReadOnly(sqlite3_stmt* statement) const;
+  bool IsWriting(sqlite3_stmt* statement) const;
   std::optional<int> RecompileCount(sqlite3_stmt* statement) const;
 
   sqlite3* DatabaseHandle = nullptr;  // null while no database is open

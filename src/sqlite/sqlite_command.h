@@ -88,11 +88,13 @@ class TSQLiteCommand : public TQxCommand {
 
  private:
   void RunWithReport(const std::function<void()>& execution);
-  void ReadMarker(TSQLParser& parser, TParamDescs& params, std::u16string& result);
+  void RecordMarker(TParamDescs& params, std::u16string_view name, std::u16string& result);
   void PrepareFirstStatement();
   void PrepareStatement(size_t start);
   void RunText(int32_t item, bool keep_rows);
+  void RunLeadingStatements(int32_t item);
   void FinishStatement();
+  void StopStatement();
 
   TSQLiteConnection* sqlite_connection_ = nullptr;
   std::unique_ptr<EngineScript> script_;  // made at the first prepare of a text

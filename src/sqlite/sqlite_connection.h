@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -127,15 +129,16 @@ class TSQLiteConnection : public TQxConnection {
 
   void LoadEngine();
   int OpenFlags() const;
+  void OpenDatabase();
   void ApplyKey();
   void SelectAlgorithm();
-  void Rekey(const std::u16string& new_key);
+  void PassKey(decltype(&::sqlite3_key) function, std::u16string_view key);
+  void Rekey(std::u16string new_key);
   void ApplyBusyTimeout();
   void ApplyReadUncommitted();
   void ApplyForeignKeys();
-  void ReleaseDatabase();
+  void ReleaseStatements();
   void ForgetDatabase();
-  void Abandon();
   void SetDirect(bool direct);
   void SetFormats(std::u16string date_format, std::u16string time_format);
 
@@ -145,7 +148,7 @@ class TSQLiteConnection : public TQxConnection {
   std::mutex commands_lock_;  // service statements may make their commands on several threads
   std::unordered_set<TSQLiteCommand*> commands_;
   std::atomic<int64_t> last_insert_id_ = 0;
-  int32_t code_page_factor_ = 0;
+  int32_t code_page_factor_ = 1;
 
   std::u16string database_;
   std::u16string client_library_;

@@ -36,7 +36,6 @@ class TSQLiteRecordSet : public TQxRecordSet {
 
   void BuildFields() override;
   void RebuildFields() override;
-  void FindIdentityField() override;
   bool SupportsFieldOrigins() const override;
 
   // The type that this set gives a table's column, under its own settings and those of its connection. `declared` may
@@ -58,6 +57,7 @@ class TSQLiteRecordSet : public TQxRecordSet {
   bool HasNoFields() const override { return fields_outdated_ || Fields().empty(); }
   bool RedescribeOnReopen() const override { return fields_outdated_; }
   bool UnprepareWhenFetched() const override { return !IsPrepared(); }
+  bool IsIdentityField(const TFieldDesc& field) const override;
   bool IdentityFieldUpdatable() const override { return true; }
 
   virtual TSQLiteTypeCode GetTypeCodeByName(std::u16string_view name, int32_t length, int32_t scale) const;
@@ -96,11 +96,13 @@ class TSQLiteRecordSet : public TQxRecordSet {
   void ReadOrigin(int index, Column& column) const;
   TSQLiteTypeCode TypeCodeOfValue(int index) const;
   TColumnType AdjustFieldType(TSQLiteTypeCode code, int32_t declared_length, int32_t declared_scale) const;
+  void AdjustStringType(TColumnType& type) const;
+  TColumnType InStoredForm(TColumnType type) const;
   void AddFields();
   void DescribeField(TQxFieldDesc& field, int index);
   const TQxTableInfo& TableInfoOf(const Column& column);
   void DetectTypes();
-  void ApplyDetectedType(TFieldDesc& field, TDataTypeCode type) const;
+  TColumnType DetectedType(TColumnType type, TDataTypeCode found) const;
 
   std::vector<Column> columns_;
   Compilation described_;

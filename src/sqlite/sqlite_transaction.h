@@ -6,6 +6,8 @@
 
 namespace quillon {
 
+class TSQLiteConnection;
+
 // A transaction on the first of its connections, run by plain SQL statements.
 class TSQLiteTransaction : public TQxTransaction {
  public:
@@ -21,7 +23,7 @@ class TSQLiteTransaction : public TQxTransaction {
   void RollbackToSavepoint(std::u16string_view name) override { RunInside(u"ROLLBACK TO SAVEPOINT ", name); }
 
  private:
-  TQxConnection& FirstConnection() const;
+  TSQLiteConnection& FirstConnection() const;
   void End(std::u16string_view sql);
   void RunInside(std::u16string_view verb, std::u16string_view name);
 };

@@ -1,0 +1,106 @@
+#include "sqlite/date_time_formats.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/date_time_text.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
+
+namespace quillon {
+namespace {
+
+constexpr int kMillisecondDigits = 3;
+
+// Puts `placeholder`, by which a pattern asks for its separator, in the place of that separator, and returns it.
+char16_t NormalizeFormat(std::u16string& format, char16_t placeholder, char16_t default_separator) {
+  const size_t first = format.find_first_of(u"-./:\\");
+  if (first == format.npos) return default_separator;
+  const char16_t separator = format[first];
+  std::ranges::replace(format, separator, placeholder);
+  return separator;
+}
+
+std::u16string Padded(uint32_t number, size_t digits) {
+  std::u16string text = IntToStr(number);
+  if (text.size() < digits) text.insert(0, digits - text.size(), u'0');
+  return text;
+}
+
+std::u16string FractionText(uint32_t fractions, size_t digits) {
+  if (fractions == 0) return {};
+  const std::u16string text = Padded(fractions, digits);
+  return u'.' + text.substr(0, text.find_last_not_of(u'0') + 1);
+}
+
+std::u16string OffsetText(int hours, int minutes, char16_t separator) {
+  if (hours == 0 && minutes == 0) return {};
+  return (hours < 0 ? u'-' : u'+') + Padded(std::abs(hours), 2) + separator + Padded(std::abs(minutes), 2);
+}
+
+}  // namespace
+
+DateTimeFormats::DateTimeFormats(std::u16string_view date_format, std::u16string_view time_format) {
+  settings_.ShortDateFormat = date_format.empty() ? u"yyyy-mm-dd" : date_format;
+  settings_.LongTimeFormat = time_format.empty() ? u"hh:nn:ss" : time_format;
+  settings_.DateSeparator = NormalizeFormat(settings_.ShortDateFormat, u'/', u'-');
+  settings_.TimeSeparator = NormalizeFormat(settings_.LongTimeFormat, u':', u':');
+  date_time_format_ = Concat(settings_.ShortDateFormat, u" ", settings_.LongTimeFormat);
+}
+
+std::u16string DateTimeFormats::DateText(TDateTime value) const {
+  return FormatDateTime(settings_.ShortDateFormat, value, settings_);
+}
+
+std::u16string DateTimeFormats::TimeText(TDateTime value) const {
+  return FormatDateTime(settings_.LongTimeFormat, value, settings_);
+}
+
+std::u16string DateTimeFormats::DateTimeText(TDateTime value) const {
+  return FormatDateTime(date_time_format_, value, settings_);
+}
+
+std::u16string DateTimeFormats::TimeStampText(const TSQLTimeStamp& value) const {
+  const bool format_has_fraction = settings_.LongTimeFormat.find_first_of(u"zZ") != std::u16string::npos;
+  if (format_has_fraction) return DateTimeText(SQLTimeStampToDateTime(value));
+
+  TSQLTimeStamp whole_seconds = value;
+  whole_seconds.Fractions = 0;
+  return DateTimeText(SQLTimeStampToDateTime(whole_seconds)) + FractionText(value.Fractions, kMillisecondDigits);
+}
+
+std::u16string DateTimeFormats::TimeStampOffsetText(const TSQLTimeStampOffsetRec& value) const {
+  const std::u16string offset = OffsetText(value.TimeZoneHour, value.TimeZoneMinute, settings_.TimeSeparator);
+  return Concat(TimeStampText(value.LocalTime()), u" ", offset);
+}
+
+bool DateTimeFormats::IsSeparator(char16_t c) const {
+  return (c >= u',' && c <= u'/') || c == u':' || c == settings_.DateSeparator || c == settings_.TimeSeparator;
+}
+
+TDateTime DateTimeFormats::TextToDateTime(std::u16string_view text, bool numeric_dates) const {
+  // A sign in front is no separator.
+  const auto separators =
+      std::ranges::count_if(text.substr(!text.empty()), [this](char16_t c) { return IsSeparator(c); });
+  if (separators >= 2) return TryStrToDateTime(text, settings_).value_or(0);
+
+  if (const auto integer = TryStrToInt64(text)) return NumberToDateTime(*integer, numeric_dates);
+  if (const auto real = separators == 1 ? TryStrToFloat(text, u'.') : std::nullopt) {
+    return NumberToDateTime(*real, numeric_dates);
+  }
+  return StrToDateTime(text, settings_);  // formats such as "hh:nn" write fewer separators
+}
+
+TSQLTimeStampOffsetRec DateTimeFormats::ReadTimeStampOffset(std::u16string_view text) const {
+  return TextToTimeStampOffset(text, kMillisecondDigits, settings_);
+}
+
+TDateTime NumberToDateTime(double value, bool numeric_dates) {
+  return numeric_dates ? JulianDateToDateTime(value) : value;
+}
+
+TDateTime NumberToDateTime(int64_t value, bool numeric_dates) {
+  return numeric_dates ? UnixToDateTime(value) : static_cast<TDateTime>(value);
+}
+
+}  // namespace quillon

@@ -1,0 +1,78 @@
+#include "sqlite/engine_statement.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/exceptions.h"
+
+namespace quillon {
+namespace {
+
+// After any other statement, sqlite3_changes() still answers for an earlier one.
+bool ChangesRows(std::string_view keyword, bool has_rows) {
+  return keyword == "INSERT" || keyword == "UPDATE" || keyword == "DELETE" || keyword == "REPLACE" ||
+         (keyword == "WITH" && !has_rows);
+}
+
+}  // namespace
+
+// A library that lacks the function raises.
+void EngineStatement::Finalizer::operator()(sqlite3_stmt* handle) const {
+  IgnoringFailure([&] { API->sqlite3_finalize(handle); });
+}
+
+EngineStatement::EngineStatement(TSQLiteConnection& connection, const EngineScript& script, size_t position)
+    : connection_(connection), api_(connection.API()), handle_(nullptr, {&api_}), is_first_(position == 0) {
+  const std::string& text = script.Text();
+  const size_t start = script.StatementStart(position);
+  if (start == text.size()) return;
+  if (text.size() >= INT_MAX) connection.CheckResult(SQLITE_TOOBIG);
+
+  // Counting the terminator saves the engine a copy of all the rest of the text.
+  const auto length = static_cast<int>(text.size() - start + 1);
+  sqlite3_stmt* handle = nullptr;
+  const char* tail = nullptr;
+  connection.CheckResult(connection.RetryWhileBusy(
+      [&] { return api_.sqlite3_prepare_v2(api_.DatabaseHandle, text.c_str() + start, length, &handle, &tail); }));
+  handle_.reset(handle);
+
+  end_ = static_cast<size_t>(tail - text.c_str());
+  is_last_ = script.StatementStart(end_) == text.size();
+  const std::string keyword = script.WordAt(start);
+  const bool has_rows = ColumnCount() > 0;
+  is_pragma_ = keyword == "PRAGMA";
+  changes_rows_ = ChangesRows(keyword, has_rows);
+  binder_.emplace(connection, handle, script.ParamsBetween(start, end_), has_rows);
+}
+
+void EngineStatement::Start(const TParamDescs& params, int32_t item) {
+  if (!handle_) return;
+  Reset();
+  binder_->BindParams(params, item);
+  StepToFirstRow();
+}
+
+void EngineStatement::Restart() {
+  Reset();
+  StepToFirstRow();
+}
+
+// A first step that meets a lock has changed nothing, or has been rolled back, and so can be made again.
+void EngineStatement::StepToFirstRow() {
+  Stepped(connection_.RetryWhileBusy([this] { return api_.sqlite3_step(Handle()); }));
+}
+
+void EngineStatement::Finish() {
+  if (!IsOnRow()) return;
+  if (!api_.IsWriting(Handle())) return Reset();
+  while (Step()) continue;
+}
+
+// The result of a reset only repeats that of the last step.
+void EngineStatement::Reset() {
+  if (state_ == State::kReset) return;
+  api_.sqlite3_reset(Handle());
+  state_ = State::kReset;
+}
+
+}  // namespace quillon

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "sqlite/param_binder.h"
+#include "sqlite/sqlite_connection.h"
+
+namespace quillon {
+
+// One prepared statement of a script. The script and the connection's open database must outlive it.
+//
+// A call that fails may run the connection's error hook, which may disconnect: whoever cleans up afterwards has to
+// look whether the statement is still there.
+class EngineStatement {
+ public:
+  // Prepares the first statement from `position` on. Where none is left, it is one that does nothing.
+  EngineStatement(TSQLiteConnection& connection, const EngineScript& script, size_t position);
+
+  sqlite3_stmt* Handle() const { return handle_.get(); }
+  int ColumnCount() const { return api_.sqlite3_column_count(Handle()); }
+  bool IsFirst() const { return is_first_; }
+  bool IsLast() const { return is_last_; }
+  size_t End() const { return end_; }
+  bool IsPragma() const { return is_pragma_; }
+
+  // Binds one set of values, and runs up to the first row or to the end. It waits for locks.
+  void Start(const TParamDescs& params, int32_t item);
+
+  // Goes back to the first row, with the values that are bound.
+  void Restart();
+
+  // Moves to the next row, and returns whether there is one. It does not wait: to try again would start over.
+  bool Step() { return Stepped(api_.sqlite3_step(Handle())); }
+  bool IsOnRow() const { return state_ == State::kOnRow; }
+
+  // Ends an execution whose further rows are of no interest. One that writes is run to its end, where it may yet fail.
+  void Finish();
+
+  // The rows that the execution which has just ended inserted, updated or deleted.
+  int ChangedRows() const { return changes_rows_ ? api_.sqlite3_changes(api_.DatabaseHandle) : 0; }
+
+  // Abandons an execution that has not reached its end, so that the statement holds no lock.
+  void Stop() {
+    if (state_ == State::kOnRow || state_ == State::kFailed) Reset();
+  }
+
+ private:
+  enum class State : uint8_t { kReset, kOnRow, kDone, kFailed };
+
+  struct Finalizer {
+    const TSQLite3API* API;
+    void operator()(sqlite3_stmt* handle) const;
+  };
+
+  void Reset();
+  void StepToFirstRow();
+
+  bool Stepped(int code) {
+    if (code != SQLITE_ROW && code != SQLITE_DONE) [[unlikely]] {
+      state_ = State::kFailed;
+      connection_.CheckResult(code);
+    }
+    state_ = code == SQLITE_ROW ? State::kOnRow : State::kDone;
+    return IsOnRow();
+  }
+
+  TSQLiteConnection& connection_;
+  const TSQLite3API& api_;
+  std::optional<ParamBinder> binder_;  // outlives the handle, which points into it
+  std::unique_ptr<sqlite3_stmt, Finalizer> handle_;
+  size_t end_ = 0;
+  State state_ = State::kReset;
+  bool is_first_;
+  bool is_last_ = true;
+  bool is_pragma_ = false;
+  bool changes_rows_ = false;
+};
+
+}  // namespace quillon

@@ -1,0 +1,44 @@
+#include "sqlite/lite_parser.h"
+
+namespace quillon {
+namespace {
+
+const TLexemList& LiteKeywordLexems() {
+  static const TLexemList lexems(SQLKeywordLexems(), {{lxwAlter, u"ALTER"},
+                                                      {lxwCreate, u"CREATE"},
+                                                      {lxwPragma, u"PRAGMA"},
+                                                      {lxwTrigger, u"TRIGGER"},
+                                                      {lxwDrop, u"DROP"},
+                                                      {lxwDefault, u"DEFAULT"},
+                                                      {lxwIndex, u"INDEX"},
+                                                      {lxwForeign, u"FOREIGN"},
+                                                      {lxwTable, u"TABLE"},
+                                                      {lxwField, u"FIELD"},
+                                                      {lxwAdd, u"ADD"},
+                                                      {lxwUnique, u"UNIQUE"},
+                                                      {lxwDate, u"DATE"},
+                                                      {lxwType, u"TYPE"},
+                                                      {lxwCheck, u"CHECK"},
+                                                      {lxwUser, u"USER"}});
+  return lexems;
+}
+
+const TClauseList& LiteClauseCodes() {
+  static const TClauseList codes = [] {
+    TClauseList list = SQLClauseCodes();
+    list.push_back(lxwLimit);
+    return list;
+  }();
+  return codes;
+}
+
+}  // namespace
+
+TLiteParser::TLiteParser(std::u16string_view text) : TSQLParser(text) { ConfigureLexer(); }
+
+void TLiteParser::ConfigureLexer() {
+  keyword_lexems_ = &LiteKeywordLexems();
+  clause_codes_ = &LiteClauseCodes();
+}
+
+}  // namespace quillon
