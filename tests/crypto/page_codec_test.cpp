@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "crypto/failing_allocation.h"
 #include "crypto/fixtures.h"
+#include "support/failing_allocation.h"
 
 namespace quillon {
 namespace {

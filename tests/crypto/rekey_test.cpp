@@ -1,7 +1,7 @@
 #include "crypto/database.h"
-#include "crypto/failing_allocation.h"
 #include "crypto/fixtures.h"
 #include "platform/scope_exit.h"
+#include "support/failing_allocation.h"
 
 namespace quillon {
 namespace {

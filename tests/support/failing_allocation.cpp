@@ -1,4 +1,4 @@
-#include "crypto/failing_allocation.h"
+#include "support/failing_allocation.h"
 
 #include <cstdlib>
 #include <new>
@@ -28,3 +28,12 @@ void* operator new(std::size_t size) {
 void operator delete(void* memory) noexcept { std::free(memory); }
 
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+// The sanitizers' own array forms would not go through the ones above.
+void* operator new[](std::size_t size) { return operator new(size); }
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return operator new(size, std::nothrow); }
+
+void operator delete[](void* memory) noexcept { std::free(memory); }
+
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }

@@ -3,6 +3,7 @@
 namespace quillon {
 
 // While it lives, one use of operator new by this thread fails: the one after `allowed` others.
+// A test program that uses it has its operator new and operator delete replaced.
 class FailingAllocation {
  public:
   explicit FailingAllocation(int allowed);
