@@ -43,8 +43,8 @@ void TQxBlobData::Link(TBlobPiece piece, TBlobPieceHeader* successor) {
   TBlobPieceHeader* const linked = piece.release();
   linked->OwnerTag = this;
   linked->NextPiece = successor;
-  linked->PrevPiece = std::exchange(successor ? successor->PrevPiece : last_, linked);
-  (linked->PrevPiece ? linked->PrevPiece->NextPiece : first_) = linked;
+  linked->PrevPiece = std::exchange(successor ? successor->PrevPiece : last_piece_, linked);
+  (linked->PrevPiece ? linked->PrevPiece->NextPiece : piece_list_) = linked;
   size_ += linked->Used;
   if (successor) recent_ = {};
   text_ = {};
@@ -52,8 +52,8 @@ void TQxBlobData::Link(TBlobPiece piece, TBlobPieceHeader* successor) {
 
 TBlobPiece TQxBlobData::RemovePiece(TBlobPieceHeader* piece) {
   Ensure(piece && piece->OwnerTag == this);
-  (piece->PrevPiece ? piece->PrevPiece->NextPiece : first_) = piece->NextPiece;
-  (piece->NextPiece ? piece->NextPiece->PrevPiece : last_) = piece->PrevPiece;
+  (piece->PrevPiece ? piece->PrevPiece->NextPiece : piece_list_) = piece->NextPiece;
+  (piece->NextPiece ? piece->NextPiece->PrevPiece : last_piece_) = piece->PrevPiece;
   piece->OwnerTag = nullptr;
   piece->PrevPiece = piece->NextPiece = nullptr;
   size_ -= piece->Used;
@@ -78,15 +78,15 @@ TBlobPieceHeader* TQxBlobData::ResizePiece(TBlobPieceHeader* piece, size_t capac
 }
 
 void TQxBlobData::FreePieces() {
-  for (TBlobPieceHeader* piece = first_; piece;) FreePiece(std::exchange(piece, piece->NextPiece));
+  for (TBlobPieceHeader* piece = piece_list_; piece;) FreePiece(std::exchange(piece, piece->NextPiece));
 }
 
 // The piece that holds the byte at `position`, which must exist.
 TQxBlobData::PiecePlace TQxBlobData::Seek(uint32_t position) const {
-  const uint32_t last_start = size_ - last_->Used;
-  if (position >= last_start) return {last_, last_start};
+  const uint32_t last_start = size_ - last_piece_->Used;
+  if (position >= last_start) return {last_piece_, last_start};
 
-  if (!recent_.Piece || position < recent_.Start / 2) recent_ = {first_, 0};
+  if (!recent_.Piece || position < recent_.Start / 2) recent_ = {piece_list_, 0};
   while (position < recent_.Start) {
     recent_.Piece = recent_.Piece->PrevPiece;
     recent_.Start -= recent_.Piece->Used;
@@ -111,29 +111,36 @@ uint32_t TQxBlobData::ReadAt(uint32_t position, ByteSpan buffer) const {
 
 void TQxBlobData::WriteAt(uint32_t position, ByteView bytes) {
   position = std::min(position, size_);
-  const size_t write_size = bytes.size();
-  CheckSize(uint64_t{position} + write_size);
+  const uint64_t end = uint64_t{position} + bytes.size();
+  CheckSize(end);
+  TBlobPieceHeader* spare = end > size_ ? Reserve(static_cast<size_t>(end - size_), bytes.size()) : nullptr;
+
   no_value_ = false;
   text_ = {};
   while (!bytes.empty() && position < size_) {
     const auto [piece, start] = Seek(position);
     position += CopySome(bytes, piece->Room().first(piece->Used).subspan(position - start));
   }
-  if (!bytes.empty()) Append(bytes, write_size);
+  for (; !bytes.empty(); spare = spare->NextPiece) {
+    const int32_t count = CopySome(bytes, spare->Room().subspan(spare->Used));
+    spare->Used += count;
+    size_ += count;
+  }
 }
 
-void TQxBlobData::Append(ByteView bytes, size_t write_size) {
-  TBlobPieceHeader* piece = size_ == 0 ? first_ : Seek(size_ - 1).Piece;
-  for (; !bytes.empty(); piece = piece->NextPiece) {
+// Makes room for `count` bytes after the content, and returns the piece in which that room begins.
+TBlobPieceHeader* TQxBlobData::Reserve(size_t count, size_t write_size) {
+  TBlobPieceHeader* const end_piece = size_ == 0 ? nullptr : Seek(size_ - 1).Piece;
+  size_t room = 0;
+  for (auto* piece = end_piece ? end_piece : piece_list_; room < count; piece = piece->NextPiece) {
     if (!piece) {
       // A new piece doubles a small value, or many small writes would each get a piece of their own.
       Link(AllocPiece(std::min<size_t>(DefaultPieceSize, std::max<size_t>(write_size, size_))), nullptr);
-      piece = last_;
+      piece = last_piece_;
     }
-    const int32_t count = CopySome(bytes, piece->Room().subspan(piece->Used));
-    piece->Used += count;
-    size_ += count;
+    room += piece->Capacity - piece->Used;
   }
+  return end_piece ? end_piece : piece_list_;
 }
 
 void TQxBlobData::SetSize(uint32_t size) {
@@ -170,7 +177,7 @@ void TQxBlobData::Defragment(uint32_t piece_size) {
   if (piece_size == 0 || piece_size > size_) piece_size = size_;
 
   // The leading pieces that are full enough stay, and so does one that holds all the rest.
-  TBlobPieceHeader* piece = first_;
+  TBlobPieceHeader* piece = piece_list_;
   uint32_t kept = 0;
   while (piece) {
     const auto used = static_cast<uint32_t>(piece->Used);
@@ -200,7 +207,7 @@ void TQxBlobData::HandOverPieces(TQxBlobData& target) {
   }
   target.FreePieces();
   target.no_value_ = no_value_;
-  while (first_) target.Link(RemovePiece(first_), nullptr);
+  while (piece_list_) target.Link(RemovePiece(piece_list_), nullptr);
   if (copy) Link(std::move(copy), nullptr);
 }
 

@@ -59,6 +59,7 @@ class TQxBlobData final : public TSharedObject {
   uint32_t ReadAt(uint32_t position, ByteSpan buffer) const;
 
   // Replaces the bytes at `position` and appends the rest. A position beyond the end means the end.
+  // A write that fails changes nothing.
   void WriteAt(uint32_t position, ByteView bytes);
 
   // Repacks the content into pieces of `piece_size` bytes, or into one piece for 0.
@@ -77,8 +78,8 @@ class TQxBlobData final : public TSharedObject {
   // Converts to `form` the whole characters from `position` (in that form) that fit, and returns the bytes written.
   uint32_t ReadConverted(TextForm form, uint32_t position, ByteSpan buffer) const;
 
-  const TBlobPieceHeader* FirstPiece() const { return first_; }
-  TBlobPieceHeader* FirstPiece() { return first_; }
+  const TBlobPieceHeader* FirstPiece() const { return piece_list_; }
+  TBlobPieceHeader* FirstPiece() { return piece_list_; }
   static TBlobPiece AllocPiece(size_t capacity);  // of at least one byte, none of them used
   void AppendPiece(TBlobPiece piece);
   TBlobPiece RemovePiece(TBlobPieceHeader* piece);
@@ -112,7 +113,7 @@ class TQxBlobData final : public TSharedObject {
   ~TQxBlobData() override { FreePieces(); }
 
   PiecePlace Seek(uint32_t position) const;
-  void Append(ByteView bytes, size_t write_size);
+  TBlobPieceHeader* Reserve(size_t count, size_t write_size);
   void Link(TBlobPiece piece, TBlobPieceHeader* successor);
   void FreePieces();
 
@@ -121,8 +122,8 @@ class TQxBlobData final : public TSharedObject {
   TextPlace SeekText(TextForm form, uint32_t position) const;
   TextPlace Convert(TextForm form, TextPlace from, size_t limit, uint8_t* output) const;
 
-  TBlobPieceHeader* first_ = nullptr;
-  TBlobPieceHeader* last_ = nullptr;
+  TBlobPieceHeader* piece_list_ = nullptr;
+  TBlobPieceHeader* last_piece_ = nullptr;
   uint32_t size_ = 0;
   bool no_value_ = true;
   mutable PiecePlace recent_;

@@ -1,3 +1,5 @@
+// The content of a TQxBlobData as text in its other form.
+
 #include <algorithm>
 #include <string>
 

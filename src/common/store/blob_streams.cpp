@@ -1,3 +1,5 @@
+// Copying a TBlob from and to streams.
+
 #include <sstream>
 
 #include "common/store/blob.h"

@@ -31,8 +31,7 @@ class TBlockManager {
   void AddFreeItem(TStoreBlockHeader* block, TStoreItemHeader* item);
   void ForgetFreeItems() { free_items_ = nullptr; }
 
-  // `item` must have been handed out since the last FreeAllBlocks(), but may have been freed since, even with its
-  // block.
+  // `item` was handed out since the last FreeAllBlocks(); it may have been freed since, even with its block.
   bool IsInUse(const TStoreItemHeader* item) const;
 
   // The newest block, or null.

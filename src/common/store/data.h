@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/mem_utils.h"
 #include "common/store/blob.h"
 #include "common/store/field_desc.h"
 #include "common/store/sort_column.h"
@@ -143,9 +144,19 @@ class TData : public TTypeClasses {
   virtual void DateTimeToInternal(const uint8_t* stored, void* result, TDateTimeRepr repr) const;
   virtual void InternalToDateTime(uint8_t* stored, const void* source, TDateTimeRepr repr) const;
 
+  // A stored TDateTime in the form `repr`, whose type is T.
+  template <typename T>
+  T DateTimeAs(const uint8_t* stored, TDateTimeRepr repr) const {
+    T result{};
+    DateTimeToInternal(stored, &result, repr);
+    return result;
+  }
+
   // Blob fields. Positions and counts are in bytes of the form asked for; a count of 0 reads to the end. A converted
   // read ends at the last whole character within the count. The reads return the bytes written.
-  static TSharedObject* ObjectOfSlot(const uint8_t* slot) { return Load<TSharedObject*>(slot); }
+  static TSharedObject* ObjectOfSlot(const uint8_t* slot) {
+    return static_cast<TSharedObject*>(HandleToObject(Load<void*>(slot)));
+  }
   TBlob& GetBlobOfField(const TFieldDesc& field, uint8_t* record);
   void SetBlobOfField(const TFieldDesc& field, uint8_t* record, Ref<TBlob> blob);  // releases no earlier blob
   uint32_t BlobFieldSize(const TFieldDesc& field, uint8_t* record, TextForm form,
@@ -271,7 +282,9 @@ class TData : public TTypeClasses {
   virtual void CreateComplexField(uint8_t* record, const TFieldDesc& field);
   virtual void FreeComplexField(uint8_t* record, const TFieldDesc& field);
   virtual void CopyComplexField(const uint8_t* source, uint8_t* target, const TFieldDesc& field);
-  TBlob* BlobOfRecordField(const TFieldDesc& field, uint8_t* record);
+
+  // Null for a field that is no blob, and for an empty slot.
+  static TBlob* BlobOfRecordField(const TFieldDesc& field, const uint8_t* record);
   void ForEachBlob(uint8_t* record, void (TBlob::*action)());
 
   bool TrimsSpaces(bool fixed_length) const { return fixed_length ? trim_fixed_char_ : trim_var_char_; }
@@ -306,7 +319,6 @@ class TData : public TTypeClasses {
   uint8_t& AnyNullFlag(const TFieldDesc& field, uint8_t* record) const;
 
   static const uint8_t* HeapValueOfSlot(const uint8_t* slot);
-  static Variant& VariantOfSlot(const uint8_t* slot);
   void* CopyToHeap(TDataTypeCode type, const void* value);
   void* AllocVarBytes(ByteView bytes, uint16_t declared_length);
   void ReplaceHeapValue(uint8_t* slot, void* value);

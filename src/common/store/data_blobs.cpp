@@ -1,3 +1,6 @@
+// The blob fields of TData.
+
+#include "common/mem_utils.h"
 #include "common/qx_functions.h"
 #include "common/store/data.h"
 #include "platform/text.h"
@@ -17,8 +20,9 @@ void TData::FailMissingObject(const TFieldDesc& field) {
   FailAssertion(Concat(u"Object for field ", field.FieldName, u" (", IntToStr(field.Position - 1), u") = nil"));
 }
 
-TBlob* TData::BlobOfRecordField(const TFieldDesc& field, uint8_t* record) {
-  return field.IsChild ? nullptr : static_cast<TBlob*>(ObjectOfSlot(record + field.ValueOffset));
+TBlob* TData::BlobOfRecordField(const TFieldDesc& field, const uint8_t* record) {
+  if (!field.BlobFlag() || field.IsChild) return nullptr;
+  return static_cast<TBlob*>(ObjectOfSlot(record + field.ValueOffset));
 }
 
 TBlob& TData::GetBlobOfField(const TFieldDesc& field, uint8_t* record) {
@@ -32,7 +36,7 @@ TBlob& TData::GetBlobOfField(const TFieldDesc& field, uint8_t* record) {
 
 void TData::SetBlobOfField(const TFieldDesc& field, uint8_t* record, Ref<TBlob> blob) {
   RequireBlobField(field);
-  Store<TSharedObject*>(record + field.ValueOffset, blob.Detach());
+  Store(record + field.ValueOffset, ObjectToHandle(blob.Detach()));
 }
 
 uint32_t TData::BlobSizeIn(TBlob& blob, TextForm form, BlobVersion version) {

@@ -1,3 +1,5 @@
+// The child fields of TData, whose values lie in the object of their top-level field.
+
 #include "common/qx_functions.h"
 #include "common/store/data.h"
 #include "common/store/object_value.h"

@@ -1,3 +1,5 @@
+// How TData compares a key with a value of each type.
+
 #include <cmath>
 #include <type_traits>
 
@@ -43,11 +45,7 @@ int OrderMoments(TDateTime key, TDateTime value) {
   return std::abs(key_days - value_days) <= DateTimeCompareTolerance ? 0 : Order(key_days, value_days);
 }
 
-TDateTime MomentOf(const TData& data, const uint8_t* stored) {
-  TDateTime moment = 0;
-  data.DateTimeToInternal(stored, &moment, dtrNative);
-  return moment;
-}
+TDateTime MomentOf(const TData& data, const uint8_t* stored) { return data.DateTimeAs<TDateTime>(stored, dtrNative); }
 
 // The characters of a string or GUID. The heap holds nothing for some empty texts.
 template <typename Char>
@@ -64,14 +62,10 @@ ByteView BytesOf(const uint8_t* stored, TDataTypeCode type, size_t fixed_count) 
   return counted ? VarBytesAt(counted) : ByteView();
 }
 
-const Variant& VariantOf(const uint8_t* stored) {
-  return static_cast<const TVariantObject*>(TData::ObjectOfSlot(stored))->Value;
-}
-
 template <typename Char>
 std::basic_string<Char> BlobText(const uint8_t* stored) {
   constexpr TextForm kForm = std::is_same_v<Char, char> ? TextForm::kAnsi : TextForm::kWide;
-  TBlob& blob = *static_cast<TBlob*>(TData::ObjectOfSlot(stored));
+  TBlob& blob = BlobOfSlot(stored);
   std::basic_string<Char> text(TData::BlobSizeIn(blob, kForm, BlobVersion::kCurrent) / sizeof(Char), Char{});
   if (text.empty()) return text;
   const auto size = static_cast<uint32_t>(text.size() * sizeof(Char));
@@ -124,9 +118,9 @@ std::u16string TextOf(const TData& data, const uint8_t* stored, TDataTypeCode ty
     case fdtSQLTimeStamp:
       return TimeStampText(Load<TSQLTimeStamp>(stored), settings);
     case fdtVariant:
-      return VariantOf(stored).ToText();
+      return VariantOfSlot(stored).ToText();
     default:
-      throw EConvertError(u"Cannot convert type");
+      throw EConvertError(kCannotConvert);
   }
 }
 
@@ -166,6 +160,13 @@ int CompareTextForm(const TData& data, std::basic_string_view<Char> key, const u
   }
 }
 
+constexpr auto CompareTextFormWithAnsiKey = CompareTextForm<char>;
+constexpr auto CompareTextFormWithWideKey = CompareTextForm<char16_t>;
+
+int CompareBcdValues(const uint8_t* key, const uint8_t* value) {
+  return CompareBcd(Load<TBcdValue>(key), Load<TBcdValue>(value));
+}
+
 int CompareByteArrays(const Variant& key, const Variant& value, TValueCompareOptions options) {
   if (value.IsNull()) return 1;
   if (key.IsNull()) return -1;
@@ -175,9 +176,8 @@ int CompareByteArrays(const Variant& key, const Variant& value, TValueCompareOpt
 }
 
 int CompareVariantValues(const TData& data, const Variant& key, const Variant& value, TValueCompareOptions options) {
-  const auto is_number = [](const Variant& v) { return v.IsInteger() || v.IsReal(); };
   if (key.Bytes() || value.Bytes()) return CompareByteArrays(key, value, options);
-  if (key.Type() == value.Type() || (is_number(key) && is_number(value))) return Order(key, value);
+  if (key.Type() == value.Type() || (IsNumber(key) && IsNumber(value))) return Order(key, value);
   if (!key.IsText() && !value.IsText()) return Order(key.Type(), value.Type());
   return data.MatchAnsi(key.ToAnsi(), value.ToAnsi(), options);
 }
@@ -196,16 +196,16 @@ int TData::CompareFieldWithKey(const uint8_t* key, TDataTypeCode key_type, const
       if (whole && (shape.Type == fdtExtString || (shape.Type == fdtString && !trim))) {
         return CompareAnsiBuffers(text, CharactersOf<char>(value, shape.Type), options);
       }
-      return CompareTextForm<char>(*this, text, value, shape.Type, trim, options);
+      return CompareTextFormWithAnsiKey(*this, text, value, shape.Type, trim, options);
     }
     case fdtWideString:
     case fdtExtWideString:
-      return CompareTextForm<char16_t>(*this, CharactersOf<char16_t>(key, key_type), value, shape.Type, trim, options);
+      return CompareTextFormWithWideKey(*this, CharactersOf<char16_t>(key, key_type), value, shape.Type, trim, options);
     case fdtBlob:
     case fdtMemo:
-      return CompareTextForm<char>(*this, BlobText<char>(key), value, shape.Type, false, options);
+      return CompareTextFormWithAnsiKey(*this, BlobText<char>(key), value, shape.Type, false, options);
     case fdtWideMemo:
-      return CompareTextForm<char16_t>(*this, BlobText<char16_t>(key), value, shape.Type, false, options);
+      return CompareTextFormWithWideKey(*this, BlobText<char16_t>(key), value, shape.Type, false, options);
     case fdtInt8:
       return OrderStored<int8_t>(key, value);
     case fdtInt16:
@@ -230,7 +230,7 @@ int TData::CompareFieldWithKey(const uint8_t* key, TDataTypeCode key_type, const
       if (IsDateTimeType(shape.Type)) return OrderMoments(Load<double>(key), MomentOf(*this, value));
       return OrderStored<double>(key, value);
     case fdtFMTBCD:
-      return CompareBcd(Load<TBcdValue>(key), Load<TBcdValue>(value));
+      return CompareBcdValues(key, value);
     case fdtDate:
     case fdtTime:
     case fdtDateTime:
@@ -247,7 +247,7 @@ int TData::CompareFieldWithKey(const uint8_t* key, TDataTypeCode key_type, const
       return CompareBytes(BytesOf(key, key_type, shape.Length), BytesOf(value, shape.Type, shape.Length), options);
     case fdtVariant:
       Ensure(shape.Type == fdtVariant);
-      return CompareVariantValues(*this, VariantOf(key), VariantOf(value), options);
+      return CompareVariantValues(*this, VariantOfSlot(key), VariantOfSlot(value), options);
     default:
       FailAssertion();
   }

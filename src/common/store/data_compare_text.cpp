@@ -1,3 +1,5 @@
+// How TData compares texts and runs of bytes.
+
 #include "common/mem_utils.h"
 #include "common/store/data.h"
 #include "platform/code_page.h"
@@ -10,6 +12,8 @@ namespace {
 int Sign(int order) { return (order > 0) - (order < 0); }
 
 int CompareByteRuns(ByteView key, ByteView value) { return Sign(AsChars(key).compare(AsChars(value))); }
+
+int CompareWideOrdinal(std::u16string_view key, std::u16string_view value) { return Sign(key.compare(value)); }
 
 template <typename View>
 int FindKeyIn(View value, View key, TValueCompareOptions options) {
@@ -33,7 +37,7 @@ int TData::CompareWidePrefix(std::u16string_view key, std::u16string_view value,
 }
 
 int TData::CompareWideStrings(std::u16string_view key, std::u16string_view value, TValueCompareOptions options) const {
-  if (options & cmoBinary) return Sign(key.compare(value));
+  if (options & cmoBinary) return CompareWideOrdinal(key, value);
   return options & cmoIgnoreCase ? CompareWideNoCase(key, value) : CompareWide(key, value);
 }
 

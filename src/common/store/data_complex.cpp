@@ -1,3 +1,5 @@
+// The complex values of the records of TData, and the edits that copy them.
+
 #include "common/store/data.h"
 #include "common/store/field_values.h"
 #include "platform/scope_exit.h"
@@ -103,12 +105,6 @@ void TData::ReplaceHeapValue(uint8_t* slot, void* value) {
   Store(slot, value);
 }
 
-Variant& TData::VariantOfSlot(const uint8_t* slot) {
-  TSharedObject* const object = ObjectOfSlot(slot);
-  Ensure(object != nullptr);
-  return static_cast<TVariantObject*>(object)->Value;
-}
-
 TRecordBuffer TData::BorrowCurrentRecord() {
   TRecordBuffer record = AllocRecordBuffer();
   ResetRecordBuffer(record.get());
@@ -143,7 +139,7 @@ void TData::CancelRecordEdit(uint8_t* record) {
 void TData::ForEachBlob(uint8_t* record, void (TBlob::*action)()) {
   if (!has_blob_fields_) return;
   ForEachComplexField(*this, Blobs::kInclude, [&](auto& field) {
-    if (TBlob* blob = field.BlobFlag() ? BlobOfRecordField(field, record) : nullptr) (blob->*action)();
+    if (TBlob* blob = BlobOfRecordField(field, record)) (blob->*action)();
   });
 }
 

@@ -1,3 +1,5 @@
+// The filter of TData, and its evaluation over a record.
+
 #include <algorithm>
 #include <compare>
 #include <span>
@@ -46,7 +48,7 @@ bool MatchesAny(const TExpressionNode& node, const Variant& value, const Variant
 class Evaluator {
  public:
   Evaluator(TData& data, uint8_t* record, BlobVersion blob_version)
-      : data_(data), record_(record), blob_version_(blob_version) {}
+      : data_(data), filter_record_(record), blob_version_(blob_version) {}
 
   // A chain of AND and OR grows to the left without limit, so it is walked down and up again by loops.
   bool Evaluate(const TExpressionNode& root) {
@@ -99,7 +101,8 @@ class Evaluator {
   const Variant& ValueOf(const TExpressionNode& operand, const TExpressionNode& other, Variant& storage) {
     const Variant* value = &operand.NodeValue;
     if (operand.NodeKind == entField) {
-      storage = data_.ReadFieldAsPlainVariant(*operand.FieldRef, record_, blob_version_, /*as_in_record_type=*/false);
+      storage =
+          data_.ReadFieldAsPlainVariant(*operand.FieldRef, filter_record_, blob_version_, /*as_in_record_type=*/false);
       value = &storage;
     }
     if (value->IsText() && IsDateTimeType(FieldTypeOf(other))) {
@@ -115,7 +118,7 @@ class Evaluator {
   }
 
   TData& data_;
-  uint8_t* record_;
+  uint8_t* filter_record_;
   BlobVersion blob_version_;
 };
 

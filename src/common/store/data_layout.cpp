@@ -1,3 +1,5 @@
+// The fields of TData, and the layout of its records.
+
 #include <algorithm>
 
 #include "common/store/data.h"

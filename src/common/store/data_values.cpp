@@ -1,3 +1,5 @@
+// The null flags of TData, and its values in buffer form.
+
 #include "common/mem_utils.h"
 #include "common/store/data.h"
 #include "common/store/field_values.h"
@@ -61,9 +63,7 @@ void TData::SetFieldNull(const TFieldDesc& field, uint8_t* record, bool null) {
     if (null) WriteChildField(field, record, nullptr);
     return;
   }
-  if (null && field.BlobFlag()) {
-    if (TBlob* blob = BlobOfRecordField(field, record)) blob->Clear();
-  }
+  if (TBlob* blob = null ? BlobOfRecordField(field, record) : nullptr) blob->Clear();
   AnyNullFlag(field, record) = null;
 }
 

@@ -1,3 +1,5 @@
+// The values of TData as Variants.
+
 #include "common/mem_utils.h"
 #include "common/store/data.h"
 #include "common/store/extended.h"
@@ -8,7 +10,6 @@
 namespace quillon {
 namespace {
 
-constexpr std::u16string_view kCannotConvert = u"Cannot convert type";
 constexpr std::string_view kZeroGuid = "{00000000-0000-0000-0000-000000000000}";
 
 [[noreturn]] void Reject() { throw EConvertError(kCannotConvert); }
@@ -33,27 +34,12 @@ Variant GuidToVariant(const uint8_t* stored, int32_t size) {
   return std::string(text.empty() ? kZeroGuid : text);
 }
 
-TBlob& BlobOfSlot(const uint8_t* slot) {
-  TSharedObject* const object = TData::ObjectOfSlot(slot);
-  Ensure(object != nullptr);
-  return static_cast<TBlob&>(*object);
-}
-
 Variant BlobToVariant(TBlob& blob, TDataTypeCode type, BlobVersion version) {
   const ScopedBlobVersion shown(blob, version);
   if (blob.IsNull()) return Variant::Null();
   if (type == fdtBlob) return blob.ReadAllBytes();
   return blob.ReadWideText();
 }
-
-template <typename T>
-T DateTimeAs(const TData& data, const uint8_t* stored, TDateTimeRepr repr) {
-  T result{};
-  data.DateTimeToInternal(stored, &result, repr);
-  return result;
-}
-
-bool IsNumber(const Variant& value) { return value.IsInteger() || value.IsReal(); }
 
 // Text is read as a 32-bit number whatever the width of the field.
 int32_t ParseInteger(const Variant& value) {
@@ -194,12 +180,11 @@ Variant TData::ValueToVariant(const uint8_t* stored, const TValueShape& shape, B
     case fdtFMTBCD:
       return Load<TBcdValue>(stored);
     case fdtDate:
-      return Variant::Date(DateTimeAs<int32_t>(*this, stored, dtrDayNumber) - kDateDelta);
+      return Variant::Date(DateTimeAs<int32_t>(stored, dtrDayNumber) - kDateDelta);
     case fdtTime:
-      return Variant::Date(DateTimeAs<int32_t>(*this, stored, dtrTimeMs) / double{kMillisecondsPerDay});
+      return Variant::Date(DateTimeAs<int32_t>(stored, dtrTimeMs) / double{kMillisecondsPerDay});
     case fdtDateTime:
-      return Variant::Date(
-          StampToDateTime(MSecsToTimeStamp(RoundToInt64(DateTimeAs<double>(*this, stored, dtrDateTimeMs)))));
+      return Variant::Date(StampToDateTime(MSecsToTimeStamp(RoundToInt64(DateTimeAs<double>(stored, dtrDateTimeMs)))));
     case fdtSQLTimeStamp:
     case fdtTimeStampOffset:
       return Load<TSQLTimeStamp>(stored);

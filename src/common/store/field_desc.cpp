@@ -62,9 +62,11 @@ TFieldDesc* TFieldDescs::LookupField(std::u16string_view name) const {
   return nullptr;
 }
 
+void FailFieldNotFound(std::u16string_view name) { throw Exception(Concat(u"Field ", name, u" not found")); }
+
 TFieldDesc& TFieldDescs::FieldByName(std::u16string_view name) const {
   TFieldDesc* const field = LookupField(name);
-  if (!field) throw Exception(Concat(u"Field ", name, u" not found"));
+  if (!field) FailFieldNotFound(name);
   return *field;
 }
 

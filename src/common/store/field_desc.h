@@ -91,6 +91,8 @@ class TFieldDescs : public TQxObjectList<TFieldDesc> {
   TFieldDesc& FieldByName(std::u16string_view name) const;
 };
 
+[[noreturn]] void FailFieldNotFound(std::u16string_view name);
+
 // Appends _1, _2, ... to the second and later top-level fields of one name, and names the unnamed ones _0, _1, ...
 void MakeUniqueFieldNames(TFieldDescs& fields);
 

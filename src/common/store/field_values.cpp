@@ -25,6 +25,13 @@ size_t ExpandLineBreaks(std::basic_string_view<Char> source, std::span<Char> des
   return written;
 }
 
+template <typename T>
+T& RequiredObjectOfSlot(const uint8_t* slot) {
+  TObject* const object = HandleToObject(Load<void*>(slot));
+  Ensure(object != nullptr);
+  return static_cast<T&>(*object);
+}
+
 }  // namespace
 
 double RoundToScale(int scale, double value) {
@@ -51,6 +58,10 @@ size_t ExpandLineBreaksAnsi(std::string_view source, std::span<char> destination
 size_t ExpandLineBreaksWide(std::u16string_view source, std::span<char16_t> destination) {
   return ExpandLineBreaks(source, destination);
 }
+
+TBlob& BlobOfSlot(const uint8_t* slot) { return RequiredObjectOfSlot<TBlob>(slot); }
+
+Variant& VariantOfSlot(const uint8_t* slot) { return RequiredObjectOfSlot<TVariantObject>(slot).Value; }
 
 void CheckDataSize(bool valid) {
   if (!valid) throw Exception(u"Invalid data size");

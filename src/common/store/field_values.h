@@ -4,7 +4,9 @@
 #include <span>
 #include <string_view>
 
+#include "common/store/blob.h"
 #include "platform/bytes.h"
+#include "platform/variant.h"
 
 // Small steps that the conversions of field values share.
 namespace quillon {
@@ -38,6 +40,14 @@ inline ByteView VarBytesAt(const void* value) {
 // Writes the count and the bytes, or raises "Invalid data size" when there are more than `limit`.
 void StoreVarBytes(void* target, ByteView bytes, uint16_t limit);
 void CheckDataSize(bool valid);
+
+// The value whose handle a slot holds. An empty slot is a consistency failure.
+TBlob& BlobOfSlot(const uint8_t* slot);
+Variant& VariantOfSlot(const uint8_t* slot);
+
+inline constexpr std::u16string_view kCannotConvert = u"Cannot convert type";
+
+inline bool IsNumber(const Variant& value) { return value.IsInteger() || value.IsReal(); }
 
 // A Boolean takes two bytes, or one where its slot has no more.
 inline bool LoadBoolean(const uint8_t* stored, int32_t size) {

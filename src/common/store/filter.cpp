@@ -187,7 +187,7 @@ class TCondition::Reader {
     const std::u16string name = At(flxLeftBracket) ? ReadBracketedName() : ReadDottedName();
     Node* const node = NewNode(entField);
     node->FieldRef = condition_.FindConditionField(name);
-    if (!node->FieldRef) throw Exception(Concat(u"Field ", name, u" not found"));
+    if (!node->FieldRef) FailFieldNotFound(name);
     if (node->FieldRef->Kind == fknCalculated) uses_calc_fields_ = true;
     return node;
   }

@@ -9,6 +9,12 @@ namespace {
 
 using Items = std::span<TStoreItemHeader*>;
 
+// `pivot` follows its item.
+void SwapItems(Items items, size_t a, size_t b, size_t& pivot) {
+  std::swap(items[a], items[b]);
+  if (pivot == a || pivot == b) pivot = a + b - pivot;
+}
+
 // Moves the pivot to its final place, and returns that. Equal items are never exchanged.
 size_t Partition(Items items, size_t pivot, const TItemComparer& compare) {
   size_t left = 0;
@@ -17,10 +23,7 @@ size_t Partition(Items items, size_t pivot, const TItemComparer& compare) {
     while (left != pivot && compare(items[left], items[pivot]) < 0) ++left;
     while (right != pivot && compare(items[right], items[pivot]) > 0) --right;
     if (left == right) return pivot;
-    if (compare(items[left], items[right]) != 0) {
-      std::swap(items[left], items[right]);
-      if (pivot == left || pivot == right) pivot = left + right - pivot;
-    }
+    if (compare(items[left], items[right]) != 0) SwapItems(items, left, right, pivot);
     if (left != pivot) ++left;
     if (right != pivot) --right;
   }

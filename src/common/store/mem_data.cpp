@@ -1,9 +1,6 @@
 #include "common/store/mem_data.h"
 
 #include <algorithm>
-#include <utility>
-
-#include "platform/scope_exit.h"
 
 namespace quillon {
 
@@ -17,12 +14,15 @@ void TMemData::Reopen() {
 void TMemData::BuildFields() {
   ClearSortColumns();
   TData::BuildFields();
-  if (blocks_.ItemRecordSize != RecordSize()) {
-    Ensure(!head_item_);
-    blocks_.FreeAllBlocks();
-    blocks_.ItemRecordSize = RecordSize();
-  }
   sort_columns_ = BuildSortColumns(index_field_names_);
+}
+
+void TMemData::LayoutRecord() {
+  TData::LayoutRecord();
+  if (blocks_.ItemRecordSize == RecordSize()) return;
+  Ensure(!head_item_);
+  blocks_.FreeAllBlocks();
+  blocks_.ItemRecordSize = RecordSize();
 }
 
 void TMemData::DropFields() {
@@ -54,7 +54,7 @@ void TMemData::ClearStore() {
 }
 
 bool TMemData::HasValuesOutsideHeap() const {
-  return HasComplexFields() && std::any_of(Fields().begin(), Fields().end(), [](const auto& field) {
+  return HasComplexFields() && std::ranges::any_of(Fields(), [](const auto& field) {
            return field->ComplexFlag() && !IsHeapType(field->GetDataType());
          });
 }
@@ -75,19 +75,16 @@ void TMemData::InsertRecord(uint8_t* record) {
   const bool hidden = IsRecordHidden(record, status);
   TStoreItemHeader* next = IsBof() && !IsEof() ? head_item_ : cursor_item_;
   next = SortedPlace(record, next ? next->PrevItem : tail_item_, next);
-  CacheList entry(cached ? 1 : 0);
+  CacheList spare = SpareCacheItem(cached);
 
-  TStoreItemHeader* item = InsertItem(next);
+  TStoreItemHeader* item = next ? InsertItem(next) : AppendItem();
   blocks_.PutItemData(item, record);
   ForEachBlob(record, &TBlob::DropRollback);
   item->ItemStatus = status;
   item->FilterCheck = hidden ? ifrHidden : ifrVisible;
-  if (!hidden) NumberItem(item);
+  if (!hidden) Renumber(item, Renumbering::kAfterInsertion);
   cursor_item_ = item;
-  if (cached) {
-    entry.front().ChangedItem = item;
-    cache_.splice(cache_.end(), entry);
-  }
+  AppendCacheItem(item, spare);
 }
 
 void TMemData::WriteRecord(const uint8_t* record) {
@@ -95,7 +92,7 @@ void TMemData::WriteRecord(const uint8_t* record) {
   // The filters take a writable record only because reading a blob field may correct its null byte.
   const bool hidden = IsRecordHidden(const_cast<uint8_t*>(record), cursor_item_->ItemStatus);
   blocks_.PutItemData(cursor_item_, record);
-  PlaceItem(cursor_item_, {cursor_item_->NextItem, hidden});
+  RepositionCurrent({cursor_item_->NextItem, hidden});
 }
 
 void TMemData::ChangeRecord(uint8_t* record) {
@@ -103,24 +100,21 @@ void TMemData::ChangeRecord(uint8_t* record) {
   if (!CachedUpdates) FireUpdate(record);
   posting_edit_ = false;
 
-  TStoreItemHeader* item = cursor_item_;
+  TStoreItemHeader* const item = cursor_item_;
   const bool pending_insertion = item->ItemStatus == iusInserted && item->ApplyResult != uprApplied;
   const TStoreItemStatus status = CachesChanges() && !pending_insertion ? iusModified : item->ItemStatus;
   const Placement placement = PlacementFor(item, record, status);
   const std::vector<OldBlob> old_blobs = status == iusModified ? OldBlobsOf(record) : std::vector<OldBlob>();
   if (CachesChanges()) RecordModification(item, status);
-  SplitBlobs(item, old_blobs);
+  if (!old_blobs.empty()) SplitBlobs(*FindCacheItem(item), old_blobs);
   blocks_.PutItemData(item, record);
-  PlaceItem(item, placement);
+  RepositionCurrent(placement);
 }
 
 void TMemData::PostRecordEdit(uint8_t* record) {
-  {
-    TFilterHook suspended = std::exchange(RecordFilterHook, nullptr);
-    ScopeExit resume([&] { RecordFilterHook = std::move(suspended); });
-    TData::PostRecordEdit(record);
-  }
-  if (RecordFilterHook && cursor_item_) SetItemStatus(cursor_item_, cursor_item_->ItemStatus);
+  // Reading a row that has been hidden since the edit began would move on, and the edit would replace the next one.
+  Ensure(!IsItemHidden(cursor_item_));
+  TData::PostRecordEdit(record);
 }
 
 void TMemData::RemoveRecord() {
@@ -159,7 +153,7 @@ TStoreItemHeader* TMemData::InsertItem(TStoreItemHeader* next) {
 }
 
 void TMemData::RemoveItem(TStoreItemHeader* item) {
-  if (item->FilterCheck != ifrHidden) UnnumberItem(item);
+  if (item->FilterCheck != ifrHidden) Renumber(item, Renumbering::kBeforeRemoval);
   DisposeItem(item);
 }
 
@@ -196,15 +190,15 @@ TMemData::Placement TMemData::PlacementFor(TStoreItemHeader* item, uint8_t* reco
 }
 
 void TMemData::PlaceItem(TStoreItemHeader* item, Placement placement) {
-  const bool moves = item->NextItem != placement.next;
+  const bool moves = item->NextItem != placement.Next;
   const bool was_hidden = item->FilterCheck == ifrHidden;
-  if (!was_hidden && (moves || placement.hidden)) UnnumberItem(item);
+  if (!was_hidden && (moves || placement.Hidden)) Renumber(item, Renumbering::kBeforeRemoval);
   if (moves) {
     UnlinkItem(item);
-    LinkItem(item, placement.next);
+    LinkItem(item, placement.Next);
   }
-  item->FilterCheck = placement.hidden ? ifrHidden : ifrVisible;
-  if (!placement.hidden && (moves || was_hidden)) NumberItem(item);
+  item->FilterCheck = placement.Hidden ? ifrHidden : ifrVisible;
+  if (!placement.Hidden && (moves || was_hidden)) Renumber(item, Renumbering::kAfterInsertion);
 }
 
 void TMemData::SetItemStatus(TStoreItemHeader* item, TStoreItemStatus status) {

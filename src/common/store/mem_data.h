@@ -54,6 +54,7 @@ class TMemData : public TData {
   bool IsBookmarkValid(const TStoreBookmark* bookmark) override;
   int CompareBookmarkPositions(const TStoreBookmark* a, const TStoreBookmark* b) const override;
 
+  // When a filter throws, the rows that were visible stay so.
   bool Refilter() override;
   void SetVisibleStatuses(TStoreItemStatuses statuses) override;
 
@@ -80,8 +81,11 @@ class TMemData : public TData {
   void ReadOldRecord(uint8_t* record) override;
 
  protected:
+  enum class Renumbering { kAfterInsertion, kBeforeRemoval, kWholeList };
+
   void ResetStore() override;
   void ClearStore() override;
+  void LayoutRecord() override;
 
   // Asks the data source for more rows, and returns whether it added any.
   virtual bool FetchRows(bool /*backwards*/) { return false; }
@@ -102,8 +106,18 @@ class TMemData : public TData {
   // For when the items are about to hold other rows: the bookmarks saved so far go by their record numbers from now on.
   void StartNewIteration() { iteration_ = 0; }
 
+  // A new item before `next`, or at the end. It has no number yet, and its record is undefined.
+  TStoreItemHeader* InsertItem(TStoreItemHeader* next);
+  TStoreItemHeader* AppendItem() { return InsertItem(nullptr); }
+
+  // AddRecord() without its hook.
+  void InsertRecord(uint8_t* record);
+
   // The rows after it move up by one number, also when the list is a window on a longer result.
   void DeleteCurrentItem();
+
+  // Mends the numbers and the count when `item` joins or leaves the visible rows, or for the whole list. Never throws.
+  void Renumber(TStoreItemHeader* item, Renumbering mode);
 
   // Numbers freshly linked items; going forward, those that are visible and not yet `counted` join the record count.
   void RenumberFrom(TStoreItemHeader* item, bool counted, bool backwards);
@@ -128,15 +142,15 @@ class TMemData : public TData {
   // Where a row belongs. Finding that out runs filters and comparisons, which may throw; so every change first finds
   // the placement of the row as it will be, and only then touches the store.
   struct Placement {
-    TStoreItemHeader* next;  // null at the end of the list
-    bool hidden;
+    TStoreItemHeader* Next;  // null at the end of the list
+    bool Hidden;
   };
 
   // The value that a blob had before the current edit.
   struct OldBlob {
-    const TFieldDesc* field;
-    TBlob* edited;
-    Ref<TBlob> value;
+    const TFieldDesc* Field;
+    TBlob* Edited;
+    Ref<TBlob> Value;
   };
 
   // Position.
@@ -146,23 +160,21 @@ class TMemData : public TData {
   int32_t RecordNoOf(const TStoreItemHeader* item) const;
   TStoreItemHeader* SkipHidden(TStoreItemHeader* item, bool backwards);
 
-  // Visibility and numbering. Of these only the first four can throw.
+  // Visibility and numbering. Of these only the first three can throw.
   bool CheckItem(TStoreItemHeader* item);
   bool IsRecordHidden(uint8_t* record, TStoreItemStatus status);
   uint8_t* WithCalcFields(const uint8_t* record, TRecordBuffer& scratch);
-  void Renumber();
   void NumberAllItems();
   void NumberItem(TStoreItemHeader* item);
   void UnnumberItem(TStoreItemHeader* item);
 
   // The list.
-  void InsertRecord(uint8_t* record);
-  TStoreItemHeader* InsertItem(TStoreItemHeader* next);
   void RemoveItem(TStoreItemHeader* item);
   void LinkItem(TStoreItemHeader* item, TStoreItemHeader* next);
   void UnlinkItem(TStoreItemHeader* item);
   Placement PlacementFor(TStoreItemHeader* item, uint8_t* record, TStoreItemStatus status);
   void PlaceItem(TStoreItemHeader* item, Placement placement);
+  void RepositionCurrent(Placement placement) { PlaceItem(cursor_item_, placement); }
   void SetItemStatus(TStoreItemHeader* item, TStoreItemStatus status);
   bool HasValuesOutsideHeap() const;
 
@@ -177,6 +189,9 @@ class TMemData : public TData {
   bool CachesChanges() const { return CachedUpdates && !LocalUpdate; }
   void EnsureNoChangeIsOffered() const;
   CacheList::iterator FindCacheItem(const TStoreItemHeader* item);
+  static CacheList SpareCacheItem(bool needed) { return CacheList(needed ? 1 : 0); }
+  void AppendCacheItem(TStoreItemHeader* item, CacheList& spare);
+  void RemoveCacheItemOf(const TStoreItemHeader* item) { FreeCacheItem(FindCacheItem(item)); }
   void FreeCacheItem(CacheList::iterator entry);
   void RecordModification(TStoreItemHeader* item, TStoreItemStatus status);
   void RecordDeletion();
@@ -189,17 +204,17 @@ class TMemData : public TData {
   TStoreItemHeader* NewImage(TStoreItemHeader* source);
   void FreeImage(TStoreItemHeader* image);
   void ShareValues(TStoreItemHeader* item, uint8_t* record);
-  void RestoreOldImage(TStoreItemHeader* item, TStoreItemStatus status);
+  void RestoreOldImage(const TCacheItem& entry, TStoreItemStatus status);
   std::vector<OldBlob> OldBlobsOf(uint8_t* record);
-  void SplitBlobs(TStoreItemHeader* item, const std::vector<OldBlob>& old_blobs);
-  void ReplaceBlobInImages(TStoreItemHeader* item, const TFieldDesc& field, TBlob* from, TBlob* to);
+  void SplitBlobs(const TCacheItem& entry, const std::vector<OldBlob>& old_blobs);
+  void ReplaceBlobInImages(const TCacheItem& entry, const TFieldDesc& field, TBlob* from, TBlob* to);
 
   CacheList cache_;                 // in the order of first change; names exactly the items that are not iusUnchanged
   mutable uint32_t iteration_ = 0;  // 0 until Iteration() is asked
   std::u16string index_field_names_;
   std::vector<TSortColumn> sort_columns_;
   bool fetch_order_saved_ = false;
-  bool numbering_deferred_ = false;  // the count is kept right, but the numbers wait for NumberAllItems()
+  bool numbering_deferred_ = false;  // the count is kept right, but the numbers wait for the whole list's turn
   bool offering_change_ = false;     // ApplyRecordHook is running
   TRecordBuffer sort_buf_a_;
   TRecordBuffer sort_buf_b_;

@@ -21,12 +21,12 @@ TStoreItemHeader* OldValuesOf(TStoreItemHeader* item) { return item->RollbackIte
 }  // namespace
 
 bool TMemData::HasPendingUpdates() const {
-  return std::any_of(cache_.begin(), cache_.end(),
-                     [](const TCacheItem& entry) { return entry.ChangedItem->ApplyResult != uprApplied; });
+  return std::ranges::any_of(cache_,
+                             [](const TCacheItem& entry) { return entry.ChangedItem->ApplyResult != uprApplied; });
 }
 
 bool TMemData::HasUnappliedChanges() const {
-  return std::any_of(cache_.begin(), cache_.end(), [](const TCacheItem& entry) {
+  return std::ranges::any_of(cache_, [](const TCacheItem& entry) {
     return entry.ChangedItem->ItemStatus != iusInserted && entry.ChangedItem->ApplyResult != uprApplied;
   });
 }
@@ -55,6 +55,13 @@ TMemData::CacheList::iterator TMemData::FindCacheItem(const TStoreItemHeader* it
   return std::prev(found.base());
 }
 
+// The entry was allocated before the row changed, so that this cannot fail. An empty `spare` adds none.
+void TMemData::AppendCacheItem(TStoreItemHeader* item, CacheList& spare) {
+  if (spare.empty()) return;
+  spare.front().ChangedItem = item;
+  cache_.splice(cache_.end(), spare);
+}
+
 void TMemData::FreeCacheItem(CacheList::iterator entry) {
   TStoreItemHeader* item = entry->ChangedItem;
   FreeImage(item->RollbackItem);
@@ -65,9 +72,9 @@ void TMemData::FreeCacheItem(CacheList::iterator entry) {
 }
 
 void TMemData::RecordModification(TStoreItemHeader* item, TStoreItemStatus status) {
-  CacheList entry(item->ItemStatus == iusUnchanged ? 1 : 0, TCacheItem{item});
+  CacheList spare = SpareCacheItem(item->ItemStatus == iusUnchanged);
   if (status == iusModified && !item->RollbackItem) item->RollbackItem = NewImage(item);
-  cache_.splice(cache_.end(), entry);
+  AppendCacheItem(item, spare);
   item->ItemStatus = status;
   item->ApplyResult = uprNone;
 }
@@ -77,19 +84,19 @@ void TMemData::RecordDeletion() {
   TStoreItemHeader* item = cursor_item_;
   if (item->ItemStatus == iusDeleted) return;
   if (item->ItemStatus == iusInserted && item->ApplyResult != uprApplied) {
-    FreeCacheItem(FindCacheItem(item));
+    RemoveCacheItemOf(item);
     return RemoveItem(item);
   }
 
   if (item->ItemStatus == iusModified) {
     // The old values may take the row elsewhere in the sort order. The cursor does not follow it.
     TStoreItemHeader* next = item->NextItem;
-    RestoreOldImage(item, iusDeleted);
+    RestoreOldImage(*FindCacheItem(item), iusDeleted);
     cursor_item_ = !next ? tail_item_ : next->PrevItem ? next->PrevItem : next;
   } else {
-    CacheList entry(item->ItemStatus == iusUnchanged ? 1 : 0, TCacheItem{item});
+    CacheList spare = SpareCacheItem(item->ItemStatus == iusUnchanged);
     SetItemStatus(item, iusDeleted);
-    cache_.splice(cache_.end(), entry);
+    AppendCacheItem(item, spare);
   }
   item->ApplyResult = uprNone;
 }
@@ -98,10 +105,10 @@ void TMemData::ApplyCachedUpdates(TStoreUpdateKinds kinds) {
   if (!CachedUpdates) return;
   EnsureNoChangeIsOffered();
   {
-    ScopedValue processing(in_cache_processing_, true);
+    const ScopedValue processing(in_cache_processing_, true);
     const TStoreBookmark position = SaveBookmark();
     OfferChanges(kinds);  // a failure leaves the cursor on the row that failed
-    ScopeExit go_back([&] {
+    const ScopeExit go_back([&] {
       if (!position.ItemRef || BookmarkedItem(&position)) cursor_item_ = position.ItemRef;
     });
     FireAfterApply();
@@ -143,13 +150,13 @@ TStoreUpdateResult TMemData::OfferChange(TCacheItem& entry, TStoreUpdateKinds ki
   // The buffer gets references of its own, so that a value which the hook replaces stays alive in the row.
   const uint32_t filling = Iteration();
   AddRefComplexFields(new_values, false);
-  ScopeExit release([&] {
+  const ScopeExit release([&] {
     if (iteration_ != filling) return;  // ClearStore() has released them
     ForEachBlob(new_values, &TBlob::RestoreRollback);
     FreeComplexFields(new_values, Blobs::kInclude);
   });
   {
-    ScopedValue offering(offering_change_, true);
+    const ScopedValue offering(offering_change_, true);
     FireApplyRecord(kind, result, last);
   }
   Ensure(iteration_ == filling);
@@ -166,7 +173,7 @@ void TMemData::AdoptAppliedValues(TCacheItem& entry, uint8_t* values) {
   if (item->RollbackItem) {
     const std::vector<OldBlob> old_blobs = OldBlobsOf(values);
     if (!entry.RestoreItem) entry.RestoreItem = NewImage(item->RollbackItem);
-    SplitBlobs(item, old_blobs);
+    SplitBlobs(entry, old_blobs);
     ShareValues(item->RollbackItem, values);
   }
   ShareValues(item, values);
@@ -178,7 +185,7 @@ void TMemData::CommitCachedUpdates() {
   EnsureNoChangeIsOffered();
   if (HasPendingUpdates()) ApplyCachedUpdates(kAllUpdateKinds);
 
-  ScopedValue processing(in_cache_processing_, true);
+  const ScopedValue processing(in_cache_processing_, true);
   for (auto next = cache_.begin(); next != cache_.end();) {
     const auto entry = next++;
     TStoreItemHeader* item = entry->ChangedItem;
@@ -195,8 +202,8 @@ void TMemData::CancelCachedUpdates() {
   EnsureNoChangeIsOffered();
   FireCacheCanceled();
 
-  ScopeExit number([this] { NumberAllItems(); });
-  ScopedValue deferred(numbering_deferred_, true);
+  const ScopeExit number([this] { Renumber(nullptr, Renumbering::kWholeList); });
+  const ScopedValue deferred(numbering_deferred_, true);
   while (!cache_.empty()) RevertItem(cache_.begin());
 }
 
@@ -208,8 +215,11 @@ void TMemData::RevertCachedRecord() {
 void TMemData::RevertItem(CacheList::iterator entry) {
   TStoreItemHeader* item = entry->ChangedItem;
   const TStoreItemStatus status = item->ItemStatus;
-  if (status == iusModified) RestoreOldImage(item, iusUnchanged);
-  if (status == iusDeleted) SetItemStatus(item, iusUnchanged);
+  if (item->RollbackItem) {
+    RestoreOldImage(*entry, iusUnchanged);
+  } else if (status == iusDeleted) {
+    SetItemStatus(item, iusUnchanged);
+  }
   FreeCacheItem(entry);
   if (status == iusInserted) RemoveItem(item);
   FireCacheChanged();
@@ -223,9 +233,9 @@ void TMemData::RestoreCachedUpdates() {
     if (entry.RestoreItem) {
       FreeImage(item->RollbackItem);
       item->RollbackItem = std::exchange(entry.RestoreItem, nullptr);
-      // A row that was deleted after its modification had been applied holds its old values itself.
-      if (item->ItemStatus == iusDeleted) RestoreOldImage(item, iusDeleted);
     }
+    // A row that was deleted after its modification had been applied holds its old values itself.
+    if (item->ItemStatus == iusDeleted && item->RollbackItem) RestoreOldImage(entry, iusDeleted);
     item->ApplyResult = uprNone;
   }
 }

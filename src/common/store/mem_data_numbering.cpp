@@ -4,6 +4,7 @@
 // not yet checked counts as visible. Numbering therefore never has to run a filter, and cannot fail half-way.
 
 #include <cstring>
+#include <vector>
 
 #include "common/store/filter.h"
 #include "common/store/mem_data.h"
@@ -28,16 +29,23 @@ void ShiftNumbersBeyond(TStoreItemHeader* item, bool backwards, int32_t step) {
 }  // namespace
 
 bool TMemData::Refilter() {
-  for (TStoreItemHeader* item = head_item_; item; item = item->NextItem) item->FilterCheck = ifrUnchecked;
-  Renumber();
+  std::vector<TFilterCheck> checks;
+  for (TStoreItemHeader* item = head_item_; item; item = item->NextItem) {
+    checks.push_back(IsRecordHidden(TBlockManager::ItemRecord(item), item->ItemStatus) ? ifrHidden : ifrVisible);
+  }
+  auto check = checks.begin();
+  for (TStoreItemHeader* item = head_item_; item; item = item->NextItem) item->FilterCheck = *check++;
+  Renumber(nullptr, Renumbering::kWholeList);
   at_eof_ = record_count_ == 0;
   return at_eof_;
 }
 
 void TMemData::SetVisibleStatuses(TStoreItemStatuses statuses) {
   if (statuses == visible_statuses_) return;
+  ScopeExit keep_former([this, former = visible_statuses_] { visible_statuses_ = former; });
   TData::SetVisibleStatuses(statuses);
   if (IsOpen()) Refilter();
+  keep_former.Dismiss();
 }
 
 bool TMemData::CheckItem(TStoreItemHeader* item) {
@@ -67,9 +75,15 @@ uint8_t* TMemData::WithCalcFields(const uint8_t* record, TRecordBuffer& scratch)
   return scratch.get();
 }
 
-void TMemData::Renumber() {
-  ScopeExit number([this] { NumberAllItems(); });
-  for (TStoreItemHeader* item = head_item_; item; item = item->NextItem) IsItemHidden(item);
+void TMemData::Renumber(TStoreItemHeader* item, Renumbering mode) {
+  switch (mode) {
+    case Renumbering::kAfterInsertion:
+      return NumberItem(item);
+    case Renumbering::kBeforeRemoval:
+      return UnnumberItem(item);
+    case Renumbering::kWholeList:
+      return NumberAllItems();
+  }
 }
 
 void TMemData::NumberAllItems() {

@@ -83,7 +83,7 @@ void TMemData::SetupSortColumn(TSortColumn& column) {
 
 std::vector<TSortColumn> TMemData::BuildSortColumns(std::u16string_view text) {
   std::vector<TSortColumn> columns;
-  if (text.empty() || Trim(text).empty()) return columns;
+  if (Trim(text).empty()) return columns;
 
   TBoolParser lexer(text);
   lexer.QuotedStrings = true;
@@ -110,10 +110,10 @@ void TMemData::ApplySort() {
   std::vector<TStoreItemHeader*> items;
   items.reserve(record_count_);
   for (TStoreItemHeader* item = head_item_; item; item = item->NextItem) {
+    IsItemHidden(item);  // the numbering below goes by the answer that this leaves in the item
     items.push_back(item);
     if (!fetch_order_saved_) item->FetchOrderNo = static_cast<int32_t>(items.size());
   }
-  Renumber();
 
   if (sort_columns_.empty()) {
     QuickSortItems(items, CompareFetchOrder);
@@ -125,7 +125,7 @@ void TMemData::ApplySort() {
 
   head_item_ = tail_item_ = nullptr;
   for (TStoreItemHeader* item : items) LinkItem(item, nullptr);
-  NumberAllItems();
+  Renumber(nullptr, Renumbering::kWholeList);
   fetch_order_saved_ = !sort_columns_.empty();
 }
 

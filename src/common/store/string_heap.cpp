@@ -15,8 +15,8 @@ namespace {
 
 // Lies just before the data of every buffer.
 struct BufferHeader {
-  int32_t size;  // of a small buffer its capacity, of a large one what was asked for
-  uint16_t ref_count;
+  int32_t Size;  // of a small buffer its capacity, of a large one what was asked for
+  uint16_t RefCount;
 };
 
 #pragma pack(pop)
@@ -57,8 +57,8 @@ Char* AllocStr(TStringHeap& heap, std::basic_string_view<Char> text, bool trim) 
 
 // Lies before the header of a large buffer.
 struct TStringHeap::LargeLinks {
-  LargeLinks* prev;
-  LargeLinks* next;
+  LargeLinks* Prev;
+  LargeLinks* Next;
 };
 
 uint8_t* TStringHeap::AllocBuf(int32_t size) {
@@ -70,7 +70,7 @@ uint8_t* TStringHeap::AllocBuf(int32_t size) {
   uint8_t* buffer = small_tab_[size_class];
   if (!buffer) return Carve(size_class * kClassStep);
   small_tab_[size_class] = Load<uint8_t*>(buffer);
-  HeaderOf(buffer).ref_count = kOneOwner;
+  HeaderOf(buffer).RefCount = kOneOwner;
   return buffer;
 }
 
@@ -81,23 +81,22 @@ char16_t* TStringHeap::AllocWideStr(std::u16string_view text, bool trim) { retur
 void TStringHeap::AddRefStr(void* buffer) {
   if (!buffer) return;
   BufferHeader& header = HeaderOf(buffer);
-  Ensure(header.ref_count >= kOneOwner && header.ref_count < std::numeric_limits<uint16_t>::max(), u"AddRefStr failed");
-  ++header.ref_count;
+  Ensure(header.RefCount >= kOneOwner && header.RefCount < std::numeric_limits<uint16_t>::max(), u"AddRefStr failed");
+  ++header.RefCount;
 }
 
-bool TStringHeap::DisposeBuf(void* buffer) {
-  if (!buffer) return false;
+void TStringHeap::DisposeBuf(void* buffer) {
+  if (!buffer) return;
   BufferHeader& header = HeaderOf(buffer);
-  Ensure(header.ref_count >= kOneOwner, u"DisposeBuf failed");
-  if (--header.ref_count != kNoOwner) return false;
+  Ensure(header.RefCount >= kOneOwner, u"DisposeBuf failed");
+  if (--header.RefCount != kNoOwner) return;
 
-  Ensure(header.size > 0, u"SmallTab in DisposeBuf failed");
-  if (header.size > SmallStrLimit) {
+  Ensure(header.Size > 0, u"SmallTab in DisposeBuf failed");
+  if (header.Size > SmallStrLimit) {
     FreeLarge(reinterpret_cast<LargeLinks*>(&header) - 1);
   } else {
     Recycle(static_cast<uint8_t*>(buffer));
   }
-  return true;
 }
 
 void TStringHeap::Clear() {
@@ -131,23 +130,23 @@ void TStringHeap::StartBlock() {
 
 void TStringHeap::Recycle(uint8_t* buffer) {
   BufferHeader& header = HeaderOf(buffer);
-  header.ref_count = kNoOwner;
-  const int32_t size_class = SizeClass(header.size);
+  header.RefCount = kNoOwner;
+  const int32_t size_class = SizeClass(header.Size);
   Store(buffer, std::exchange(small_tab_[size_class], buffer));
   classes_in_use_ = std::max(classes_in_use_, size_class + 1);
 }
 
 uint8_t* TStringHeap::AllocLarge(int32_t size) {
   auto* links = new (::operator new(sizeof(LargeLinks) + kHeaderSize + size)) LargeLinks{nullptr, large_buffers_};
-  if (large_buffers_) large_buffers_->prev = links;
+  if (large_buffers_) large_buffers_->Prev = links;
   large_buffers_ = links;
   return MakeBuffer(links + 1, size);
 }
 
 void TStringHeap::FreeLarge(LargeLinks* links) {
-  if (links->next) links->next->prev = links->prev;
-  if (links->prev) links->prev->next = links->next;
-  if (links == large_buffers_) large_buffers_ = links->next;
+  if (links->Next) links->Next->Prev = links->Prev;
+  if (links->Prev) links->Prev->Next = links->Next;
+  if (links == large_buffers_) large_buffers_ = links->Next;
   ::operator delete(links);
 }
 

@@ -25,9 +25,9 @@ class TStringHeap {
   char* AllocAnsiStr(std::string_view text, bool trim = false);
   char16_t* AllocWideStr(std::u16string_view text, bool trim = false);
 
-  // Both do nothing for null. DisposeBuf() returns whether it dropped the buffer's last owner.
+  // Both do nothing for null.
   void AddRefStr(void* buffer);
-  bool DisposeBuf(void* buffer);
+  void DisposeBuf(void* buffer);
 
   // Drops all buffers at once, the large ones too, whoever still owns them.
   void Clear();

@@ -1,3 +1,5 @@
+// Reading a timestamp with its zone from text.
+
 #include <algorithm>
 
 #include "common/store/timestamp_offset.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/qx_functions.h"
-#include "common/store/mem_data.h"
+#include "common/store/one_record.h"
 #include "support/failure.h"
 #include "support/scoped_locale.h"
 
@@ -41,13 +41,7 @@ class Filter : public testing::Test {
   }
 
   TFieldDesc& AddField(std::u16string_view name, TDataTypeCode type, uint16_t length = 0) {
-    TFieldDesc& field = *data_.Fields().emplace_back(data_.NewFieldDesc());
-    field.FieldName = name;
-    field.TypeLength = length;
-    field.Position = static_cast<int16_t>(data_.Fields().size());
-    field.SetDataType(type);
-    field.ValueSize = TData::FieldBufferSize(type, length);
-    return field;
+    return AddFieldTo(data_, {type, length}, name);
   }
 
   void AddRow(const std::vector<Variant>& values) {

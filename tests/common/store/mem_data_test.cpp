@@ -87,11 +87,12 @@ TEST(MemData, MoreRowsAreFetchedForANumberOrASuccessorThatIsNotThereYet) {
 TEST(MemData, AHookOrFilterThatThrowsLeavesTheRowsAsTheyWere) {
   const auto refuse = [](auto...) -> bool { throw Exception(u"refused"); };
   const People rows{{1, 1, u"one", u"first"}};
-  for (bool by_filter : {false, true}) {
+  using Hook = TData::TFilterHook TData::*;
+  for (Hook filter : {Hook{}, &TData::RecordFilterHook, &TData::DetailFilterHook}) {
     PeopleStore store;
     store.Append(rows[0]);
-    if (by_filter) {
-      store.DetailFilterHook = [&](uint8_t* record) { return store.Read(record).id == 1 || refuse(); };
+    if (filter) {
+      store.*filter = [&](uint8_t* record) { return store.Read(record).id == 1 || refuse(); };
     } else {
       store.AppendHook = store.UpdateHook = refuse;
     }
@@ -101,6 +102,27 @@ TEST(MemData, AHookOrFilterThatThrowsLeavesTheRowsAsTheyWere) {
     EXPECT_EQ(FailureOf([&] { store.Remove(1); }), u"refused");
     EXPECT_EQ(store.Rows(), rows);
   }
+}
+
+TEST(MemData, AnEditOfARowThatWasHiddenMeanwhileDoesNotReplaceTheNextRow) {
+  PeopleStore store({1, 2});
+  store.SetRecordNo(1);
+  const TRecordBuffer record = store.CurrentRecord();
+  store.StartRecordEdit(record.get());
+  store.Filter(u"Id > 1");
+  ASSERT_EQ(FailureOf<EAssertionFailed>([&] { store.PostRecordEdit(record.get()); }), u"Assertion failure");
+  store.CancelRecordEdit(record.get());
+  store.Filter(u"");
+  EXPECT_EQ(store.RowIds(), (Ids{1, 2}));
+}
+
+TEST(MemData, RowsFitTheirNewLayoutAlsoWhenTheFieldsHookThrows) {
+  PeopleStore store;
+  store.AddField(u"Wide", fdtFMTBCD);
+  store.FieldsChangedHook = [] { throw Exception(u"refused"); };
+  EXPECT_EQ(FailureOf([&] { store.BuildFields(); }), u"refused");
+  store.Append({1});
+  EXPECT_EQ(store.Rows(), (People{{1}}));
 }
 
 TEST(MemData, EveryFilterMustAcceptARow) {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/store/mem_data.h"
+#include "common/store/one_record.h"
 
 namespace quillon {
 
@@ -45,14 +45,7 @@ class PeopleStore : public TMemData {
     for (int32_t id : ids) Append({id, id});
   }
 
-  TFieldDesc& AddField(std::u16string_view name, TDataTypeCode type) {
-    TFieldDesc& field = *Fields().emplace_back(NewFieldDesc());
-    field.FieldName = name;
-    field.SetDataType(type);
-    field.ValueSize = FieldBufferSize(type, 0);
-    field.Position = static_cast<int16_t>(Fields().size());
-    return field;
-  }
+  TFieldDesc& AddField(std::u16string_view name, TDataTypeCode type) { return AddFieldTo(*this, {type}, name); }
 
   // Switches cached updates on, with a hook that applies everything.
   void StartCaching(TStoreItemStatuses visible = kAllButDeleted) {
