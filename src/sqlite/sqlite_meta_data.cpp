@@ -1,0 +1,230 @@
+#include "sqlite/sqlite_meta_data.h"
+
+#include "platform/scope_exit.h"
+#include "platform/text.h"
+#include "sqlite/sql_token.h"
+#include "sqlite/sqlite_info.h"
+#include "sqlite/sqlite_record_set.h"
+#include "sqlite/table_members.h"
+
+namespace quillon {
+namespace {
+
+// The fields of the pragmas' rows, from 1. Newer engines add theirs at the end.
+namespace table_info {
+constexpr int kPosition = 1, kName = 2, kType = 3, kNotNull = 4, kDefault = 5;
+}
+namespace index_list {
+constexpr int kName = 2, kUnique = 3;
+}
+namespace index_info {
+constexpr int kPosition = 1, kName = 3;
+}
+
+constexpr std::u16string_view kTableTypes[] = {u"table", u"view"};
+
+// By ConstraintKind.
+constexpr std::u16string_view kConstraintTypes[] = {u"PRIMARY KEY", u"UNIQUE", u"CHECK", u"FOREIGN KEY"};
+
+constexpr int32_t kColumnHasDefault = 8;
+constexpr int32_t kNonUniqueIndex = 1;
+constexpr int32_t kUniqueIndex = 2;
+
+std::u16string Pragma(std::u16string_view name, std::u16string_view object) {
+  return Concat(u"PRAGMA ", name, u"(", QuotedStr(object, u'"'), u")");
+}
+
+}  // namespace
+
+// Literal values are whole and in UTF-16, whatever the first row holds and whatever the connection's text mode is.
+TSQLiteMetaData::TSQLiteMetaData() : TQxMetaData(std::make_unique<TSQLiteRecordSet>()) {
+  record_set_->SetPropValue(pidLiteralValues, true);
+}
+
+TSQLiteConnection& TSQLiteMetaData::GetConnection() const {
+  return static_cast<TSQLiteRecordSet&>(*record_set_).Command().Connection();
+}
+
+std::vector<std::u16string_view> TSQLiteMetaData::FillKindNames() const {
+  std::vector<std::u16string_view> names = TQxMetaData::FillKindNames();
+  std::erase_if(names, [](std::u16string_view name) { return name.starts_with(u"Procedure"); });
+  return names;
+}
+
+std::u16string TSQLiteMetaData::RestrictedName(std::u16string_view value) const {
+  return SQLiteInfoInstance().IsQuoted(value) ? Dequoted(value) : std::u16string(value);
+}
+
+std::u16string TSQLiteMetaData::NameIn(const TRestrictions& restrictions, std::u16string_view restriction) const {
+  return RestrictedName(RestrictionValue(restrictions, restriction));
+}
+
+std::u16string TSQLiteMetaData::RequiredTable(const TRestrictions& restrictions) const {
+  std::u16string table = NameIn(restrictions, u"TABLE_NAME");
+  if (table.empty()) throw Exception(u"TABLE_NAME restriction must be set");
+  return table;
+}
+
+std::u16string TSQLiteMetaData::QuotedWordList(std::u16string_view list, std::span<const std::u16string_view> words) {
+  const std::vector<bool> matched = MatchListWords(list, words);
+  std::u16string quoted;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (matched[i]) quoted += Concat(quoted.empty() ? u"" : u", ", QuotedStr(words[i]));
+  }
+  return quoted.empty() ? u"''" : quoted;
+}
+
+template <typename Action>
+void TSQLiteMetaData::ForEachRow(std::u16string_view sql, Action action) {
+  record_set_->SetSQL(sql);
+  const ScopeExit release([this] {
+    IgnoringFailure([this] { record_set_->Close(); });
+    IgnoringFailure([this] { record_set_->Unprepare(); });
+  });
+  record_set_->Prepare();
+  if (!record_set_->HasResultSet()) return;
+  record_set_->Open();
+  source_reader_.AllocBuffer();
+  while (source_reader_.NextRecord()) action();
+}
+
+Variant TSQLiteMetaData::SourceValue(int field) const {
+  std::u16string literal = source_reader_.GetFieldValue(field).ToText();
+  if (literal == u"NULL") return Variant::Null();
+  return literal.starts_with(u'\'') ? Dequoted(literal) : std::move(literal);
+}
+
+std::vector<TSQLiteMetaData::Table> TSQLiteMetaData::ReadTables(const TRestrictions& restrictions) {
+  std::u16string condition;
+  AddRestriction(condition, u"lower(name)", false, LowerCase(RestrictionValue(restrictions, u"TABLE_NAME")));
+  if (!condition.empty()) condition += u" AND ";
+  const std::u16string types = QuotedWordList(RestrictionValue(restrictions, u"TABLE_TYPE"), kTableTypes);
+
+  std::vector<Table> tables;
+  ForEachRow(Concat(u"SELECT name, type FROM sqlite_master WHERE ", condition, u" lower(type) IN (", types,
+                    u") ORDER BY name"),
+             [&] {
+               tables.push_back({SourceValue(1).ToText(), SameText(SourceValue(2).ToText(), u"table") ? 1 : 2});
+             });
+  return tables;
+}
+
+TMemData& TSQLiteMetaData::GetTables(const TRestrictions& restrictions) {
+  LayoutTablesResult();
+  for (const auto& [name, type] : ReadTables(restrictions)) {
+    AddRow({{u"RECNO", NextRecNo()}, {u"TABLE_NAME", name}, {u"TABLE_TYPE", type}});
+  }
+  return FinishResult();
+}
+
+TSQLiteMetaData::ColumnTypeValues TSQLiteMetaData::DescribeType(std::u16string_view declared) {
+  const TDeclaredType type = SplitDeclaredType(declared);
+  ColumnTypeValues values;
+  values.TypeName = Trim(type.Name);
+  if (type.Length >= 0) (type.Scale >= 0 ? values.Precision : values.Length) = type.Length;
+  if (type.Scale >= 0) values.Scale = type.Scale;
+  return values;
+}
+
+TMemData& TSQLiteMetaData::GetColumns(const TRestrictions& restrictions) {
+  const std::u16string table = RequiredTable(restrictions);
+  const std::u16string only_column = NameIn(restrictions, u"COLUMN_NAME");
+  LayoutColumnsResult();
+  ForEachRow(Pragma(u"table_info", table), [&] {
+    const std::u16string column = SourceValue(table_info::kName).ToText();
+    if (!only_column.empty() && !SameText(column, only_column)) return;
+    const ColumnTypeValues type = DescribeType(SourceValue(table_info::kType).ToText());
+    AddRow({{u"RECNO", NextRecNo()},
+            {u"TABLE_NAME", table},
+            {u"COLUMN_NAME", column},
+            {u"COLUMN_POSITION", SourceValue(table_info::kPosition).ToInt32() + 1},
+            {u"COLUMN_TYPE", SourceValue(table_info::kDefault).IsNull() ? 0 : kColumnHasDefault},
+            {u"COLUMN_DATATYPE", type.DataType},
+            {u"COLUMN_TYPENAME", type.TypeName},
+            {u"COLUMN_SUBTYPE", type.SubType},
+            {u"COLUMN_LENGTH", type.Length},
+            {u"COLUMN_PRECISION", type.Precision},
+            {u"COLUMN_SCALE", type.Scale},
+            {u"COLUMN_NULLABLE", SourceValue(table_info::kNotNull).ToInt32() == 0 ? 1 : 0}});
+  });
+  return FinishResult();
+}
+
+std::vector<TSQLiteMetaData::Index> TSQLiteMetaData::ReadIndexes(std::u16string_view table,
+                                                                 std::u16string_view only_index) {
+  std::vector<Index> indexes;
+  ForEachRow(Pragma(u"index_list", table), [&] {
+    std::u16string name = SourceValue(index_list::kName).ToText();
+    if (!only_index.empty() && name != only_index) return;
+    const std::u16string flag = LowerCase(SourceValue(index_list::kUnique).ToText());
+    indexes.push_back({std::move(name), flag == u"1" || flag.find(u"unique") != std::u16string::npos});
+  });
+  return indexes;
+}
+
+TMemData& TSQLiteMetaData::GetIndexes(const TRestrictions& restrictions) {
+  const std::u16string table = RequiredTable(restrictions);
+  LayoutIndexesResult();
+  for (const Index& index : ReadIndexes(table, NameIn(restrictions, u"INDEX_NAME"))) {
+    AddRow({{u"TABLE_NAME", table}, {u"INDEX_NAME", index.Name}, {u"UNIQUE", index.Unique ? 1 : 0}});
+  }
+  return FinishResult();
+}
+
+TMemData& TSQLiteMetaData::GetIndexColumns(const TRestrictions& restrictions) {
+  const std::u16string table = RequiredTable(restrictions);
+  const std::u16string_view only_unique = RestrictionValue(restrictions, u"UNIQUE");
+  LayoutIndexColumnsResult();
+  for (const Index& index : ReadIndexes(table, NameIn(restrictions, u"INDEX_NAME"))) {
+    if (!only_unique.empty() && only_unique != (index.Unique ? u"1" : u"0")) continue;
+    ForEachRow(Pragma(u"index_info", index.Name), [&] {
+      AddRow({{u"TABLE_NAME", table},
+              {u"INDEX_NAME", index.Name},
+              {u"COLUMN_NAME", SourceValue(index_info::kName)},  // null for an expression
+              {u"COLUMN_POSITION", SourceValue(index_info::kPosition).ToInt32() + 1},
+              {u"INDEX_TYPE", index.Unique ? kUniqueIndex : kNonUniqueIndex},
+              {u"SORT_ORDER", u"A"}});
+    });
+  }
+  return FinishResult();
+}
+
+TTableMembers TSQLiteMetaData::ReadTableMembers(std::u16string_view table) {
+  TTableMembers members;
+  ForEachRow(Concat(u"SELECT sql FROM sqlite_master WHERE lower(name) = ", QuotedStr(LowerCase(table)),
+                    u" AND type = 'table'"),
+             [&] { members = ParseTableMembers(SourceValue(1).ToText(), table); });
+  return members;
+}
+
+TMemData& TSQLiteMetaData::GetConstraints(const TRestrictions& restrictions) {
+  const std::u16string table = RequiredTable(restrictions);
+  const TTableMembers members = ReadTableMembers(table);
+  LayoutConstraintsResult();
+  for (const TConstraintInfo& constraint : members.Constraints) {
+    AddRow({{u"TABLE_NAME", table},
+            {u"CONSTRAINT_NAME", constraint.Name},
+            {u"CONSTRAINT_TYPE", kConstraintTypes[static_cast<size_t>(constraint.Kind)]}});
+  }
+  return FinishResult();
+}
+
+TMemData& TSQLiteMetaData::GetConstraintColumns(const TRestrictions& restrictions) {
+  const std::u16string table = RequiredTable(restrictions);
+  const std::u16string only_constraint = NameIn(restrictions, u"CONSTRAINT_NAME");
+  const TTableMembers members = ReadTableMembers(table);
+  LayoutConstraintColumnsResult();
+  for (const TConstraintInfo& constraint : members.Constraints) {
+    if (!only_constraint.empty() && constraint.Name != only_constraint) continue;
+    int32_t position = 0;
+    for (const TColumnReference& column : constraint.Columns) {
+      AddRow({{u"TABLE_NAME", table},
+              {u"CONSTRAINT_NAME", constraint.Name},
+              {u"COLUMN_NAME", members.Columns[column.ColumnIndex].Name},
+              {u"COLUMN_POSITION", ++position}});
+    }
+  }
+  return FinishResult();
+}
+
+}  // namespace quillon
