@@ -92,6 +92,8 @@ TDataTypeCode DbxTypeToDataType(TDbxType type) {
   return pair->DataType;
 }
 
+bool HasDbxType(TDataTypeCode type) { return std::ranges::count(kToHost, type, &TTypePair::DataType) > 0; }
+
 TDbxType DataTypeToDbxType(TDataTypeCode type, int32_t host_version, bool large_int) {
   if (type == fdtInt64 && !large_int) return {xtFmtBcd};
   if (IsOldHost(host_version)) {

@@ -16,6 +16,8 @@ struct TDbxType {
 
 TDataTypeCode DbxTypeToDataType(TDbxType type);
 
+bool HasDbxType(TDataTypeCode type);
+
 // Without `large_int` a 64-bit integer is a BCD to the host.
 TDbxType DataTypeToDbxType(TDataTypeCode type, int32_t host_version, bool large_int);
 

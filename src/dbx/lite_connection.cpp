@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "dbx/command_handle.h"
 #include "dbx/lite_command.h"
+#include "dbx/lite_meta_data.h"
 #include "sqlite/sqlite_connection.h"
 #include "sqlite/sqlite_error.h"
 
@@ -85,8 +85,6 @@ Variant TLiteConnection::GetOption(int32_t id) const {
 
 std::unique_ptr<TQxSQLCommand> TLiteConnection::GetSQLCommand() { return std::make_unique<TLiteCommand>(*this); }
 
-std::unique_ptr<TCommandHandle> TLiteConnection::GetSQLMetaData() {
-  throw Exception(u"Metadata commands are not supported");
-}
+std::unique_ptr<TCommandHandle> TLiteConnection::GetSQLMetaData() { return std::make_unique<TLiteMetaData>(*this); }
 
 }  // namespace quillon

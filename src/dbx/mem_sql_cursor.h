@@ -60,10 +60,11 @@ class TMemSQLCursor : public TQxSQLObject {
   void Abandon() noexcept;
 
   int GetColumnCount() const { return static_cast<int>(data_->Fields().size()); }
-  TColumnMetadata GetColumnMetadata(int column) const;
+  TColumnMetadata GetColumnMetadata(int column) const { return GetFieldMetadata(Field(column)); }
   std::u16string_view GetObjectTypeName(int column) const;
 
   // These describe any field, also one that is not the store's.
+  TColumnMetadata GetFieldMetadata(const TFieldDesc& field) const;
   TDbxType DataTypeToDbxType(TDataTypeCode type) const;
   TDbxType GetFieldDbxType(const TFieldDesc& field) const;
   int32_t GetFieldLength(const TFieldDesc& field) const;

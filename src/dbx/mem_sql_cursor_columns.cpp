@@ -44,8 +44,7 @@ bool IsUnboundedBcd(const TColumnMetadata& column) {
 
 }  // namespace
 
-TColumnMetadata TMemSQLCursor::GetColumnMetadata(int column) const {
-  const TFieldDesc& field = Field(column);
+TColumnMetadata TMemSQLCursor::GetFieldMetadata(const TFieldDesc& field) const {
   const bool is_element = field.ParentDesc && field.ParentDesc->GetDataType() == fdtArray;
   TColumnMetadata metadata{
       .Name = is_element ? field.ActualName : field.FieldName,

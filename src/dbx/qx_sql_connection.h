@@ -31,6 +31,9 @@ class TQxSQLConnection : public TQxSQLObject {
   TQxConnection& ProviderConnection() const { return *provider_connection_; }
   bool HostBridgeLoaded() const { return host_bridge_loaded_; }
 
+  // Expires with the connection, and does not keep it alive.
+  std::weak_ptr<TQxSQLConnection> WeakReference() const { return self_; }
+
   // Applies the options among the host's parameters, and connects.
   void ConnectWith(const THostProperties& properties);
   virtual void Connect(std::u16string_view server, std::u16string_view user, std::u16string_view password);
@@ -93,6 +96,7 @@ class TQxSQLConnection : public TQxSQLObject {
   void TransactionEnded(const TQxSQLTransaction* transaction);
 
   std::unique_ptr<TQxConnection> provider_connection_;
+  std::shared_ptr<TQxSQLConnection> self_{this, [](TQxSQLConnection*) {}};
   std::vector<TQxSQLCursor*> cursors_;
   std::list<TQxSQLTransaction> transactions_;
   int32_t last_isolation_ = 0;
