@@ -76,7 +76,8 @@ TEST(TableMembers, AColumnHasItsTypeDefaultAndFlags) {
 
 TEST(TableMembers, AnyPieceOfAStatementIsReadToItsEnd) {
   const std::u16string sql =
-      u"CREATE TABLE t('a''' INT(1) DEFAULT -1 PRIMARY KEY CHECK ((b)) /**/,, [b] NOT NULL, UNIQUE (((b)), \"a'\" DESC))";
+      u"CREATE TABLE t('a''' INT(1) DEFAULT -1 PRIMARY KEY CHECK ((b)) /**/,, [b] NOT NULL, UNIQUE (((b)), \"a'\" "
+      u"DESC))";
   for (size_t start = 0; start < sql.size(); ++start) {
     for (const size_t gap : {size_t{1}, size_t{7}, sql.size()}) {
       const TTableMembers members = ParseTableMembers(std::u16string(sql).erase(start, gap), u"t");

@@ -1,0 +1,138 @@
+// The kinds and restrictions of the catalogue that no metadata command reaches.
+
+#include "sqlite/sqlite_meta_data.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "common/qx_functions.h"
+#include "platform/text.h"
+#include "sqlite/sqlite_connection.h"
+#include "support/failure.h"
+#include "support/scoped_locale.h"
+
+namespace quillon {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+class SQLiteMetaData : public testing::TestWithParam<bool> {
+ protected:
+  SQLiteMetaData() {
+    connection_.SetPropValue(pidDirect, GetParam());
+    connection_.SetPropValue(pidDatabase, u":memory:");
+    connection_.Connect();
+    connection_.ExecuteSQLText(
+        u"CREATE TABLE Orders (id INTEGER PRIMARY KEY, code VARCHAR(30) NOT NULL UNIQUE, total NUMERIC(10,2) DEFAULT 0,"
+        u"  cust, CONSTRAINT fk1 FOREIGN KEY (cust) REFERENCES c(id), CHECK (total > cust));"
+        u"CREATE INDEX by_cust ON Orders (cust, total);"
+        u"CREATE VIEW big AS SELECT id FROM Orders;"
+        u"CREATE TABLE \"o'.\"\"; --\" (\" a\" UNIQUE)");
+  }
+
+  // Each row as the values that are not null, between bars.
+  Rows Ask(std::u16string_view kind, const TRestrictions& restrictions = {}) {
+    TMemData& result = meta_data_.GetMetaData(&connection_, nullptr, kind, restrictions);
+    TDataHelper reader(result);
+    reader.AllocBuffer();
+    Rows rows;
+    while (reader.NextRecord()) {
+      std::u16string row;
+      for (const auto& field : result.Fields()) {
+        const Variant value = reader.GetFieldValue(field->Position);
+        if (!value.IsNull()) row += Concat(row.empty() ? u"" : u"|", field->FieldName, u"=", value.ToText());
+      }
+      rows.push_back(WideToUtf8(row));
+    }
+    return rows;
+  }
+
+  ScopedCodePage code_page_{1252};
+  TSQLiteConnection connection_;
+  TSQLiteMetaData meta_data_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, SQLiteMetaData, testing::Bool(),
+                         [](const auto& mode) { return mode.param ? "Direct" : "ClientLibrary"; });
+
+TEST_P(SQLiteMetaData, ListsItsKindsAndTheirRestrictions) {
+  const Rows kinds = Ask(u"");
+  EXPECT_EQ(kinds.size(), 8);
+  EXPECT_TRUE(std::ranges::is_sorted(kinds));
+  for (const std::u16string_view kind : meta_data_.GetKindList()) EXPECT_NO_THROW(Ask(kind, {u"TABLE_NAME=orders"}));
+
+  const Rows of_tables = Ask(u" Restrictions ", {u"metainfo_name= Tables"});
+  ASSERT_EQ(of_tables.size(), 4);
+  EXPECT_EQ(of_tables.back(), "METADATA_NAME=tables|RESTRICTION_NAME=TABLE_TYPE");
+  const Rows of_all = Ask(u"restrictions");
+  ASSERT_EQ(of_all.size(), 27);
+  EXPECT_EQ(of_all.front(), "METADATA_NAME=Columns|RESTRICTION_NAME=TABLE_CATALOG");
+}
+
+TEST_P(SQLiteMetaData, RefusesWhatItCannotAnswer) {
+  for (const auto* kind : {u"procedures", u"procedureparameters", u"databases", u"roles", u"packages", u"other"}) {
+    EXPECT_EQ(FailureOf([&] { Ask(kind); }), u"Unsupported metadata kind");
+  }
+  for (const auto* kind : {u"columns", u"indexes", u"indexcolumns", u"constraints", u"constraintcolumns"}) {
+    EXPECT_EQ(FailureOf([&] {
+                Ask(kind, {u"TABLE_NAME= ", u"TABLE_NAMES=orders"});
+              }),
+              u"TABLE_NAME restriction must be set");
+    EXPECT_EQ(Ask(kind, {u"TABLE_NAME=missing"}), Rows());
+  }
+  connection_.Disconnect();
+  EXPECT_THROW(Ask(u"tables"), Exception);
+}
+
+TEST_P(SQLiteMetaData, TablesAreRestrictedByExactNameAndByType) {
+  EXPECT_EQ(Ask(u"tables", {u"TABLE_TYPE= index , View"}), Rows{"RECNO=1|TABLE_NAME=big|TABLE_TYPE=2"});
+  EXPECT_EQ(Ask(u"tables", {u"TABLE_TYPE=index"}), Rows());
+  EXPECT_EQ(Ask(u"tables", {u"TABLE_NAME=[ORDERS]"}), Rows{"RECNO=1|TABLE_NAME=Orders|TABLE_TYPE=1"});
+  EXPECT_EQ(Ask(u"tables", {u"TABLE_NAME=order_"}), Rows());
+}
+
+TEST_P(SQLiteMetaData, ColumnsCarryThePartsOfTheirDeclaredType) {
+  const auto row = [](std::string number, std::string name, std::string rest) {
+    return "RECNO=" + number + "|TABLE_NAME=ORDERS|COLUMN_NAME=" + name + "|COLUMN_POSITION=" + number + "|" + rest;
+  };
+  const Rows expected{
+      row("1", "id", "COLUMN_TYPE=0|COLUMN_TYPENAME=INTEGER|COLUMN_NULLABLE=1"),
+      row("2", "code", "COLUMN_TYPE=0|COLUMN_TYPENAME=VARCHAR|COLUMN_LENGTH=30|COLUMN_NULLABLE=0"),
+      row("3", "total", "COLUMN_TYPE=8|COLUMN_TYPENAME=NUMERIC|COLUMN_PRECISION=10|COLUMN_SCALE=2|COLUMN_NULLABLE=1"),
+      row("4", "cust", "COLUMN_TYPE=0|COLUMN_TYPENAME=|COLUMN_NULLABLE=1")};
+  EXPECT_EQ(Ask(u"columns", {u"TABLE_NAME=ORDERS"}), expected);
+}
+
+TEST_P(SQLiteMetaData, IndexesAreRestrictedByNameAndUniqueness) {
+  EXPECT_EQ(Ask(u"indexes", {u"TABLE_NAME=orders"}),
+            (Rows{"TABLE_NAME=orders|INDEX_NAME=by_cust|UNIQUE=0",
+                  "TABLE_NAME=orders|INDEX_NAME=sqlite_autoindex_Orders_1|UNIQUE=1"}));
+  EXPECT_EQ(Ask(u"indexes", {u"TABLE_NAME=orders", u"INDEX_NAME=by_cust"}).size(), 1);
+
+  const std::pair<std::u16string, size_t> columns_left[] = {
+      {u"UNIQUE=", 3}, {u"UNIQUE=1", 1}, {u"UNIQUE=0", 2}, {u"UNIQUE=yes", 0}, {u"INDEX_NAME=by_cust", 2}};
+  for (const auto& [restriction, count] : columns_left) {
+    EXPECT_EQ(Ask(u"indexcolumns", {u"TABLE_NAME=orders", restriction}).size(), count) << WideToUtf8(restriction);
+  }
+}
+
+TEST_P(SQLiteMetaData, ConstraintsOfAllKindsAreListedWithTheirColumns) {
+  EXPECT_EQ(Ask(u"constraints", {u"TABLE_NAME=Orders"}),
+            (Rows{"TABLE_NAME=Orders|CONSTRAINT_NAME=pk_orders|CONSTRAINT_TYPE=PRIMARY KEY",
+                  "TABLE_NAME=Orders|CONSTRAINT_NAME=u_orders_code|CONSTRAINT_TYPE=UNIQUE",
+                  "TABLE_NAME=Orders|CONSTRAINT_NAME=fk_orders_cust|CONSTRAINT_TYPE=FOREIGN KEY",
+                  "TABLE_NAME=Orders|CONSTRAINT_NAME=c_orders_total_cust|CONSTRAINT_TYPE=CHECK"}));
+  EXPECT_EQ(Ask(u"constraintcolumns", {u"TABLE_NAME=Orders", u"CONSTRAINT_NAME=c_orders_total_cust"}),
+            (Rows{"TABLE_NAME=Orders|CONSTRAINT_NAME=c_orders_total_cust|COLUMN_NAME=total|COLUMN_POSITION=1",
+                  "TABLE_NAME=Orders|CONSTRAINT_NAME=c_orders_total_cust|COLUMN_NAME=cust|COLUMN_POSITION=2"}));
+  EXPECT_EQ(Ask(u"constraints", {u"TABLE_NAME=big"}), Rows());
+
+  for (const auto* table : {u"TABLE_NAME=o'.\"; --", u"TABLE_NAME=\"o'.\"\"; --\"", u"TABLE_NAME=`o'.\"; --`"}) {
+    EXPECT_EQ(Ask(u"constraintcolumns", {table}),
+              Rows{"TABLE_NAME=o'.\"; --|CONSTRAINT_NAME=u_o'.\"; --_ a|COLUMN_NAME= a|COLUMN_POSITION=1"});
+  }
+}
+
+}  // namespace
+}  // namespace quillon
