@@ -88,6 +88,12 @@ void TSQLiteMetaData::ForEachRow(std::u16string_view sql, Action action) {
   while (source_reader_.NextRecord()) action();
 }
 
+// A pragma that misses its table in the engine's copy of the schema does not look whether another connection has
+// created it since. A query does.
+void TSQLiteMetaData::RefreshSchema() {
+  ForEachRow(u"SELECT 1 FROM sqlite_master LIMIT 0", [] {});
+}
+
 Variant TSQLiteMetaData::SourceValue(int field) const {
   std::u16string literal = source_reader_.GetFieldValue(field).ToText();
   if (literal == u"NULL") return Variant::Null();
@@ -130,6 +136,7 @@ TMemData& TSQLiteMetaData::GetColumns(const TRestrictions& restrictions) {
   const std::u16string table = RequiredTable(restrictions);
   const std::u16string only_column = NameIn(restrictions, u"COLUMN_NAME");
   LayoutColumnsResult();
+  RefreshSchema();
   ForEachRow(Pragma(u"table_info", table), [&] {
     const std::u16string column = SourceValue(table_info::kName).ToText();
     if (!only_column.empty() && !SameText(column, only_column)) return;
@@ -153,6 +160,7 @@ TMemData& TSQLiteMetaData::GetColumns(const TRestrictions& restrictions) {
 std::vector<TSQLiteMetaData::Index> TSQLiteMetaData::ReadIndexes(std::u16string_view table,
                                                                  std::u16string_view only_index) {
   std::vector<Index> indexes;
+  RefreshSchema();
   ForEachRow(Pragma(u"index_list", table), [&] {
     std::u16string name = SourceValue(index_list::kName).ToText();
     if (!only_index.empty() && name != only_index) return;

@@ -71,6 +71,7 @@ class TSQLiteMetaData : public TQxMetaData {
   std::u16string RequiredTable(const TRestrictions& restrictions) const;
   std::vector<Index> ReadIndexes(std::u16string_view table, std::u16string_view only_index);
   TTableMembers ReadTableMembers(std::u16string_view table);
+  void RefreshSchema();
 
   // Runs the query and calls `action` on each row, which it reads through SourceValue().
   template <typename Action>

@@ -210,8 +210,9 @@ class DefinitionReader {
         if (std::ranges::count(columns, *index, &TColumnReference::ColumnIndex) == 0) columns.push_back({*index});
         operand_follows = false;
       } else if (IsName(token)) {
-        operand_follows = IsOneOf(token, kWordsBeforeOperand);
-      } else {
+        const bool is_table = expression.size() > 1 && expression[1].Code == lxsPoint;
+        operand_follows = is_table || IsOneOf(token, kWordsBeforeOperand);
+      } else if (token.Code != lxsPoint) {  // it may end a number
         operand_follows = token.Code != lxkNumber && token.Code != lxkString && token.Code != lxsRightParen;
       }
     }

@@ -11,6 +11,7 @@
 #include "sqlite/sqlite_connection.h"
 #include "support/failure.h"
 #include "support/scoped_locale.h"
+#include "support/temp_folder.h"
 
 namespace quillon {
 namespace {
@@ -132,6 +133,25 @@ TEST_P(SQLiteMetaData, ConstraintsOfAllKindsAreListedWithTheirColumns) {
     EXPECT_EQ(Ask(u"constraintcolumns", {table}),
               Rows{"TABLE_NAME=o'.\"; --|CONSTRAINT_NAME=u_o'.\"; --_ a|COLUMN_NAME= a|COLUMN_POSITION=1"});
   }
+}
+
+TEST_P(SQLiteMetaData, SeesWhatAnotherConnectionHasJustCreated) {
+  const TempFolder folder;
+  TSQLiteConnection other;
+  connection_.Disconnect();
+  for (TSQLiteConnection* connection : {&connection_, &other}) {
+    connection->SetPropValue(pidDirect, GetParam());
+    connection->SetPropValue(pidForceCreateDatabase, true);
+    connection->SetPropValue(pidDatabase, folder.File(u"shared.db"));
+    connection->Connect();
+  }
+  for (const auto* kind : {u"columns", u"indexes", u"indexcolumns", u"constraints"}) {
+    const TRestrictions table{Concat(u"TABLE_NAME=", kind)};
+    EXPECT_EQ(Ask(kind, table).size(), 0);
+    other.ExecuteSQLText(Concat(u"CREATE TABLE ", kind, u" (a UNIQUE)"));
+    EXPECT_EQ(Ask(kind, table).size(), 1) << WideToUtf8(kind);
+  }
+  connection_.Disconnect();
 }
 
 }  // namespace
