@@ -81,8 +81,7 @@ size_t Utf8ToWideBuf(std::span<char16_t> buffer, std::string_view source) {
   if (buffer.empty()) return Utf8ToWide(source).size();
   const bool surely_fits = buffer.size() >= source.size();
   if (!surely_fits && Utf8ToWide(source).size() > buffer.size()) return 0;
-  const auto is_low_surrogate = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
-  return Terminate(buffer, DecodeUtf8(source, buffer), is_low_surrogate);
+  return Terminate(buffer, DecodeUtf8(source, buffer), IsLowSurrogate);
 }
 
 std::string AnsiToUtf8(std::string_view text) {
