@@ -5,6 +5,7 @@
 
 #include "common/access/failures.h"
 #include "common/access/qx_connection.h"
+#include "platform/scope_exit.h"
 
 namespace quillon {
 
@@ -83,11 +84,13 @@ void TQxRecordSet::DoClose() {
 
 void TQxRecordSet::Reopen() {
   if (!IsOpen()) return Open();
+  ScopeExit close([this] { IgnoringFailure([this] { Close(); }); });
   RewindCommand();
   ClearStore();
   if (BeforeReopen) BeforeReopen();
   DoOpen(/*reopening=*/true);
   if (IsFiltered()) Refilter();
+  close.Dismiss();
 }
 
 void TQxRecordSet::ExecuteCommand(int32_t iterations, int32_t offset) {
@@ -149,6 +152,7 @@ bool TQxRecordSet::Refilter() {
 
 void TQxRecordSet::ApplySort() {
   if (!NeedsSorting()) return;
+  if (IsWindow()) throw Exception(u"A record set that keeps only one block of rows cannot be sorted");
   FetchAll();
   TMemData::ApplySort();
 }

@@ -37,6 +37,8 @@ class TQxRecordSet : public TMemData {
   void Prepare() override;
   void Unprepare() override;
   virtual void UnprepareData();
+
+  // Runs the command again. When that fails, the set is closed.
   void Reopen() override;
   bool CanReopenLocally() const override { return false; }
   void ResetCommand();

@@ -190,6 +190,7 @@ bool TQxRecordSet::Step(bool backwards) {
   for (cursor_item_ = after(cursor_item_);; cursor_item_ = after(cursor_item_)) {
     if (!cursor_item_) {
       TStoreItemHeader* const last_seen = backwards ? head_item_ : tail_item_;
+      (backwards ? at_bof_ : at_eof_) = true;  // also if the fetch is cancelled, or the next move would start over
       if (!FetchRows(backwards)) return false;
       cursor_item_ = after(IsWindow() ? nullptr : last_seen);
     }
@@ -200,33 +201,27 @@ bool TQxRecordSet::Step(bool backwards) {
 }
 
 void TQxRecordSet::ReadNextRecord(uint8_t* record) {
-  if (IsEof()) return;
-  if (!Step(/*backwards=*/false)) {
-    at_eof_ = true;
-  } else if (record) {
-    blocks_.GetItemData(cursor_item_, record);
-  }
+  if (!IsEof() && Step(/*backwards=*/false) && record) blocks_.GetItemData(cursor_item_, record);
 }
 
 void TQxRecordSet::ReadPriorRecord(uint8_t* record) {
   if (!IsWindow()) return TMemData::ReadPriorRecord(record);
-  if (IsBof()) return;
-  if (unidirectional_ || !Step(/*backwards=*/true)) {
+  if (unidirectional_) {
     cursor_item_ = nullptr;
     at_bof_ = true;
-  } else if (record) {
+  } else if (!IsBof() && Step(/*backwards=*/true) && record) {
     blocks_.GetItemData(cursor_item_, record);
   }
 }
 
 void TQxRecordSet::RemoveRecord() {
-  if (!unidirectional_) return TMemData::RemoveRecord();
+  if (!IsWindow()) return TMemData::RemoveRecord();
   Ensure(cursor_item_ != nullptr);
   FireDelete();
 
   const bool was_last = cursor_item_ == tail_item_;
   DeleteCurrentItem();
-  if (was_last && HasPendingRows()) at_eof_ = !Step(/*backwards=*/false);
+  if (was_last && HasPendingRows()) Step(/*backwards=*/false);
 }
 
 }  // namespace quillon

@@ -15,12 +15,9 @@ class Numbers : public TQxRecordSet {
     SetPropValue(pidFetchRows, 3);
   }
 
-  // The next row's number, or 0 at the end.
-  int Next() {
-    const auto record = AllocRecordBuffer();
-    ReadNextRecord(record.get());
-    return IsEof() ? 0 : ReadFieldAsVariant(Fields().DescAt(0), record.get()).ToInt32();
-  }
+  // Move, and return the row's number, or 0 beyond the ends.
+  int Next() { return Read(&Numbers::ReadNextRecord); }
+  int Prior() { return Read(&Numbers::ReadPriorRecord); }
 
   int BlockCount() const {
     int count = 0;
@@ -31,8 +28,18 @@ class Numbers : public TQxRecordSet {
   int Rows;
   int RowsRead = 0;
   int FailingRow = -1;
+  bool Scrolls = false;
 
  private:
+  int Read(void (TQxRecordSet::*move)(uint8_t*)) {
+    const auto record = AllocRecordBuffer();
+    (this->*move)(record.get());
+    return IsBof() || IsEof() ? 0 : ReadFieldAsVariant(Fields().DescAt(0), record.get()).ToInt32();
+  }
+
+  bool UsesFetchWindow() const override { return Scrolls; }
+  bool CanFetchBlock(bool backwards) const override { return !backwards || RowsRead > 3; }
+
   void ExecuteCommand(int32_t iterations, int32_t offset) override {
     RowsRead = 0;
     TQxRecordSet::ExecuteCommand(iterations, offset);
@@ -56,7 +63,8 @@ class Numbers : public TQxRecordSet {
   }
 
   // Does not announce its last row, so that the end is found by a fetch that reads nothing.
-  int FetchBlockRows(TStoreBlockHeader* block, bool) override {
+  int FetchBlockRows(TStoreBlockHeader* block, bool backwards) override {
+    if (backwards) RowsRead -= 2 * block->ItemCount;
     int count = 0;
     for (; count < block->ItemCount && RowsRead < Rows; ++count) {
       uint8_t* record = TBlockManager::ItemRecord(blocks_.BlockItem(block, count));
@@ -105,11 +113,28 @@ TEST(RecordSet, AFailedFetchDropsOnlyItsOwnBlock) {
   }
 }
 
+TEST(RecordSet, AFailedReopenLeavesNoPartOfTheResultToBeRead) {
+  Numbers set(9);
+  set.SetPropValue(pidFetchAll, true);
+  set.Prepare();
+  set.Open();
+  set.FailingRow = 5;
+  EXPECT_EQ(FailureOf([&] { set.Reopen(); }), u"read failed");
+  EXPECT_FALSE(set.IsOpen());
+  EXPECT_EQ(set.GetRecordCount(), 0);
+
+  set.FailingRow = -1;
+  set.Reopen();
+  EXPECT_EQ(set.GetRecordCount(), 9);
+}
+
 TEST(RecordSet, StopsFetchingWhenCancelled) {
   Numbers cancelled(9);
   cancelled.Open();
   cancelled.CancelFetch();
-  EXPECT_EQ(FailureOf([&] { cancelled.FetchAll(); }), u"Query opening was canceled during data fetching");
+  for (int row = 1; row <= 3; ++row) cancelled.Next();
+  EXPECT_EQ(FailureOf([&] { cancelled.Next(); }), u"Query opening was canceled during data fetching");
+  EXPECT_EQ(cancelled.Next(), 0) << "the rows must not start over";
 
   Numbers limited(9);
   limited.OnFetchCancel = [&] { return limited.RowsRead >= 6; };
@@ -141,17 +166,42 @@ TEST(RecordSet, FiltersAndSortsOverRowsNotYetFetched) {
   EXPECT_EQ(sorted.Next(), 8);
 }
 
-TEST(RecordSet, RemovingFromAWindowKeepsTheNumbersRunning) {
+TEST(RecordSet, AWindowRefusesToBeSortedAndKeepsItsRows) {
   Numbers set(7);
   set.SetPropValue(pidUnidirectional, true);
   set.Open();
-  for (int row = 1; row <= 3; ++row) set.Next();
-  for (int removed = 3; removed <= 5; ++removed) {
-    set.RemoveRecord();
-    EXPECT_EQ(set.GetRecordNo(), 3);
+  EXPECT_EQ(FailureOf([&] { set.SetPropValue(pidIndexFieldNames, u"id DESC"); }),
+            u"A record set that keeps only one block of rows cannot be sorted");
+  for (int row = 1; row <= 7; ++row) EXPECT_EQ(set.Next(), row);
+}
+
+TEST(RecordSet, AScrollingWindowFetchesBackwardsToo) {
+  Numbers set(9);
+  set.Scrolls = true;
+  set.Open();
+  for (int row = 1; row <= 7; ++row) set.Next();
+  for (int row = 6; row >= 1; --row) {
+    EXPECT_EQ(set.Prior(), row);
+    EXPECT_EQ(set.GetRecordNo(), row);
+    EXPECT_EQ(set.BlockCount(), 1);
   }
-  EXPECT_EQ(set.Next(), 7);
-  EXPECT_EQ(set.GetRecordNo(), 4);
+  EXPECT_EQ(set.Prior(), 0);
+}
+
+TEST(RecordSet, RemovingFromAWindowKeepsTheNumbersRunning) {
+  for (const bool scrolls : {false, true}) {
+    Numbers set(7);
+    set.Scrolls = scrolls;
+    set.SetPropValue(pidUnidirectional, !scrolls);
+    set.Open();
+    for (int row = 1; row <= 3; ++row) set.Next();
+    for (int removed = 3; removed <= 5; ++removed) {
+      set.RemoveRecord();
+      EXPECT_EQ(set.GetRecordNo(), 3);
+    }
+    EXPECT_EQ(set.Next(), 7);
+    EXPECT_EQ(set.GetRecordNo(), 4);
+  }
 }
 
 TEST(RecordSet, ABookmarkDoesNotLeadToTheRowThatTookItsPlaceInTheWindow) {
