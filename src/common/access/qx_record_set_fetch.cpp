@@ -187,6 +187,7 @@ bool TQxRecordSet::Step(bool backwards) {
     if (backwards) return item ? item->PrevItem : tail_item_;
     return item ? item->NextItem : head_item_;
   };
+  if (cursor_item_) at_bof_ = at_eof_ = false;  // a jump to this row leaves them as they were
   for (cursor_item_ = after(cursor_item_);; cursor_item_ = after(cursor_item_)) {
     if (!cursor_item_) {
       TStoreItemHeader* const last_seen = backwards ? head_item_ : tail_item_;

@@ -100,6 +100,14 @@ TEST(RecordSet, GivesEveryRowOnceWithItsNumberInEachFetchMode) {
   }
 }
 
+TEST(RecordSet, ComesBackFromTheEndAfterAJumpToARowNotYetFetched) {
+  Numbers set(6);
+  set.Open();
+  set.SetRecordNo(6);
+  EXPECT_EQ(set.Next(), 0);
+  EXPECT_EQ(set.Prior(), 6);
+}
+
 TEST(RecordSet, AFailedFetchDropsOnlyItsOwnBlock) {
   for (const bool window : {false, true}) {
     Numbers set(9);
