@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "support/failing_allocation.h"
 #include "support/failure.h"
 #include "support/scoped_locale.h"
 
@@ -168,6 +169,19 @@ TEST_F(Variants, CompareByValueAcrossKinds) {
   }
   EXPECT_TRUE((Variant(std::nan("")) <=> Variant(1)) == std::partial_ordering::unordered);
   EXPECT_THROW(std::ignore = Variant(u"many") == Variant(1), EVariantError);
+}
+
+TEST_F(Variants, NumbersAreHeldConvertedAndComparedWithoutAllocating) {
+  const FailingAllocation failing(0);
+  const Variant sevens[] = {uint8_t{7}, int64_t{7}, 7.0, Currency{70'000}, IntToBcd(7)};
+  Variant copy;
+  for (const Variant& seven : sevens) {
+    copy = seven;
+    EXPECT_EQ(copy.ToInt32(), 7);
+    EXPECT_EQ(copy.ToDouble(), 7);
+    EXPECT_TRUE(copy == sevens[0] && copy.ToCurrency() == seven && copy.ToBcd() == seven);
+  }
+  EXPECT_FALSE(failing.HasFailed());
 }
 
 TEST_F(Variants, AReferenceShowsWhatItsTargetHoldsNow) {
