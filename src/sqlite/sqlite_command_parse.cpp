@@ -16,22 +16,6 @@ bool IsPragmaWithRows(std::u16string_view word) {
   return std::ranges::any_of(kNames, [word](std::u16string_view name) { return SameText(word, name); });
 }
 
-TStatementKind KindOfVerb(int code) {
-  switch (code) {
-    case lxwSelect:
-    case lxwWith:
-      return skSelect;
-    case lxwInsert:
-      return skInsert;
-    case lxwUpdate:
-      return skUpdate;
-    case lxwDelete:
-      return skDelete;
-    default:
-      return skOther;
-  }
-}
-
 // Reads the name that follows a colon at once, and answers it as it is written.
 std::optional<std::u16string_view> ReadMarkerName(TSQLParser& parser) {
   const size_t start = parser.LexemEnd();
@@ -61,7 +45,7 @@ std::u16string TSQLiteCommand::ParseSQL(std::u16string_view text, TParamDescs* p
   size_t copied = 0;
   bool in_pragma = false;
   const auto parser = NewParser(text);
-  statement_kind_ = KindOfVerb(parser->ReadCode());
+  statement_kind_ = KindStartedBy(parser->ReadCode());
   for (int code = parser->Code(); code != lxkEnd; code = parser->ReadCode()) {
     in_pragma = in_pragma || code == lxwPragma;
     pragma_rows_ = pragma_rows_ || (in_pragma && IsPragmaWithRows(parser->Text()));
@@ -98,7 +82,7 @@ void TSQLiteCommand::DetectStatementKind() {
   const auto parser = NewParser(SQL());
   const int verb = parser->SkipToAnyCode(
       {lxwCreate, lxwAlter, lxwWith, lxwSelect, lxwPragma, lxwInsert, lxwUpdate, lxwDelete, lxwDrop});
-  statement_kind_ = verb == lxwCreate ? skCreate : verb == lxwDrop ? skDrop : KindOfVerb(verb);
+  statement_kind_ = verb == lxwCreate ? skCreate : verb == lxwDrop ? skDrop : KindStartedBy(verb);
   while (verb == lxwPragma && parser->ReadCode() != lxkEnd) {
     if (IsPragmaWithRows(parser->Text())) statement_kind_ = skRowsStatement;
   }

@@ -128,6 +128,7 @@ class TQxCommand {
  protected:
   // A lexer of the dialect that omits comments, and keeps the quotes of strings.
   std::unique_ptr<TSQLParser> NewParser(std::u16string_view text) const;
+  TStatementKind KindStartedBy(int code);
 
   void AddParamInfo(std::u16string_view name, int32_t start, TParamDesc* param, int32_t end);
   virtual bool RejectsParamName(int /*code_after_colon*/, int /*code_before_colon*/) const { return false; }
@@ -153,7 +154,6 @@ class TQxCommand {
   std::optional<std::u16string> ReadParamName(TSQLParser& parser, int code_before_colon);
   void ReplaceParamMarker(WideStringBuilder& result, TSQLParser& parser, std::u16string_view name, TParamDescs* params,
                           std::u16string_view prefix);
-  TStatementKind KindStartedBy(int code);
 
   TQxConnection* connection_ = nullptr;
   std::unique_ptr<TSQLInfo> own_sql_info_;
