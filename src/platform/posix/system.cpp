@@ -13,18 +13,10 @@
 
 #include "platform/code_page.h"
 #include "platform/exceptions.h"
+#include "platform/posix/own_module.h"
 
 namespace quillon {
 namespace {
-
-// The loader knows the program itself by an empty name.
-std::string_view OwnLoaderName() {
-  static constexpr char kAnchor = 0;
-  Dl_info info;
-  void* entry = nullptr;
-  if (dladdr1(&kAnchor, &info, &entry, RTLD_DL_LINKMAP) == 0 || !entry) return {};
-  return static_cast<const link_map*>(entry)->l_name;
-}
 
 struct ModuleList {
   std::vector<std::u16string> names;
@@ -45,6 +37,14 @@ int AddModule(dl_phdr_info* module, size_t, void* data) noexcept {
 
 }  // namespace
 
+const char* os::OwnLoaderName() {
+  static constexpr char kAnchor = 0;
+  Dl_info info;
+  void* entry = nullptr;
+  if (dladdr1(&kAnchor, &info, &entry, RTLD_DL_LINKMAP) == 0 || !entry) return "";
+  return static_cast<const link_map*>(entry)->l_name;
+}
+
 uint32_t TickCount() {
   using namespace std::chrono;
   return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -58,9 +58,9 @@ std::u16string ExecutablePath() {
   return length > 0 ? AnsiToWide({path, static_cast<size_t>(length)}) : u"";
 }
 
-std::u16string OwnModulePath() { return RunsInsideLibrary() ? AnsiToWide(OwnLoaderName()) : ExecutablePath(); }
+std::u16string OwnModulePath() { return RunsInsideLibrary() ? AnsiToWide(os::OwnLoaderName()) : ExecutablePath(); }
 
-bool RunsInsideLibrary() { return !OwnLoaderName().empty(); }
+bool RunsInsideLibrary() { return *os::OwnLoaderName() != '\0'; }
 
 std::vector<std::u16string> LoadedModuleNames() {
   ModuleList list;
