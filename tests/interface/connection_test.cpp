@@ -1,0 +1,216 @@
+#include <gmock/gmock.h>
+
+#include "interface/fixture.h"
+
+namespace quillon::host {
+namespace {
+
+using testing::HasSubstr;
+
+std::string VendorProperty(const Connection& connection, const DbxChar* name) {
+  std::vector<DbxChar> value(301, u'x');
+  const DbxStatus status = connection.dbx.DBXConnection_GetVendorProperty(connection, name, value.data(), 300);
+  EXPECT_EQ(status, value[0] ? dsOk : dsNotSupported);
+  return ToUtf8(value.data());
+}
+
+using Connections = HostTest;
+QUILLON_IN_BOTH_MODES(Connections);
+
+TEST_P(Connections, AFailedConnectCanBeCorrected) {
+  const Connection connection(driver);
+  EXPECT_EQ(Refusal([&] { connection.Connect({{"Database", DatabaseFile()}}); }), "unable to open database file");
+  EXPECT_THAT(Refusal([&] {
+                connection.Connect({{"Database", ":memory:"}, {"BusyTimeout", "5s"}});
+              }),
+              HasSubstr("'5s'"));
+  connection.Connect({{"database", DatabaseFile()}, {"ForceCreateDatabase", "True"}, {"Unheard Of", "5s"}});
+  EXPECT_EQ(Query(connection, "SELECT 1"), "1");
+}
+
+TEST_P(Connections, OptionsReachTheEngine) {
+  const struct {
+    Parameters parameters;
+    const char* sql;
+    const char* rows;
+  } cases[] = {
+      {{}, "PRAGMA foreign_keys", "1"},
+      {{{"ForeignKeys", "False"}}, "PRAGMA foreign_keys", "0"},
+      {{{"ForeignKeys", "1"}}, "PRAGMA foreign_keys", "0"},
+      {{{"ReadUncommitted", " tRUE "}}, "PRAGMA read_uncommitted", "1"},
+      {{{"busytimeout", " 1000 "}, {"BusyTimeout", "no number"}}, "PRAGMA busy_timeout", "1000"},
+      {{{" BusyTimeout", "1000"}}, "PRAGMA busy_timeout", "0"},
+      {{{"DateFormat", "dd.mm.yyyy"}},
+       "CREATE TABLE t (a DATE); INSERT INTO t VALUES ('27.11.2019'); SELECT a FROM t",
+       "2019-11-27"},
+      {{{"TimeFormat", "hh-nn-ss"}},
+       "CREATE TABLE t (a TIME); INSERT INTO t VALUES ('12-34-56'); SELECT a FROM t",
+       "12:34:56"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Query(Connect(c.parameters), c.sql), c.rows) << "case " << &c - cases;
+
+  const auto load = [&](Parameters parameters) { Exec(Connect(parameters), "SELECT load_extension('missing')"); };
+  EXPECT_THAT(Refusal([&] { load({{"EnableLoadExtension", "True"}}); }), testing::Not(HasSubstr("not authorized")));
+  EXPECT_EQ(Refusal([&] { load({}); }), "not authorized");
+}
+
+TEST_P(Connections, OptionsShapeTheColumns) {
+  const struct {
+    const char* option;
+    const char* value;
+    const char* declared;
+    int32_t type_without, type_with;
+  } cases[] = {
+      {"UseUnicode", "True", "VARCHAR(5)", xtZString, xtWideString},
+      {"EnableLargeint", "True", "BIGINT", xtFmtBcd, xtInt64},
+      {"LongStrings", "False", "VARCHAR(300)", xtZString, xtBlob},
+      {"UnknownAsString", "True", "VARCHAR", xtBlob, xtZString},
+  };
+  for (const auto& c : cases) {
+    const auto type = [&](Parameters parameters) {
+      const Connection connection = Connect(parameters);
+      const Command command(connection);
+      return command.Execute(std::string("CREATE TABLE t (a ") + c.declared + "); SELECT a FROM t").Columns()[0].Type;
+    };
+    EXPECT_EQ(type({}), c.type_without) << c.option;
+    EXPECT_EQ(type({{c.option, c.value}}), c.type_with) << c.option;
+  }
+}
+
+TEST_P(Connections, OptionsTrimFixedAndVaryingStringsSeparately) {
+  const char* sql = "CREATE TABLE t (a CHAR(4), b VARCHAR(4)); INSERT INTO t VALUES ('a ', 'b '); SELECT * FROM t";
+  EXPECT_EQ(Query(Connect(), sql), "a |b ");
+  EXPECT_EQ(Query(Connect({{"TrimFixedChar", "True"}}), sql), "a|b ");
+  EXPECT_EQ(Query(Connect({{"Trim Char", "True"}}), sql), "a|b ");
+  EXPECT_EQ(Query(Connect({{"TrimVarChar", "True"}}), sql), "a |b");
+}
+
+TEST_P(Connections, VendorPropertiesGoByTheirExactNames) {
+  EXPECT_EQ(VendorProperty(Connection(driver), u"Database"), "");
+
+  const Connection connection = ConnectToFile({{"UseUnicode", "True"}});
+  EXPECT_EQ(VendorProperty(connection, u"ProductVersion"), Query(connection, "SELECT sqlite_version()"));
+  EXPECT_EQ(VendorProperty(connection, u"Database"), DatabaseFile());
+  EXPECT_EQ(VendorProperty(connection, u"UnicodeEncoding"), "True");
+  EXPECT_EQ(VendorProperty(connection, u"UseUnicode"), "True");
+  EXPECT_EQ(VendorProperty(connection, u"UseQuoteChar"), "False");
+  for (const DbxChar* name : {u"useunicode", u"SchemaName", u"SupportsParameterMetaData", u""}) {
+    EXPECT_EQ(VendorProperty(connection, name), "");
+  }
+  EXPECT_EQ(dbx.DBXConnection_GetVendorProperty(connection, u"Database", nullptr, 0), dsNotSupported);
+}
+
+TEST_P(Connections, TheVersionBeforeConnectingIsThatOfTheDriversEngine) {
+  EXPECT_EQ(VendorProperty(Connection(driver), u"ProductVersion"), Query(Connect(), "SELECT sqlite_version()"));
+}
+
+TEST_P(Connections, ADisconnectFailsOpenReadersAndTheNextExecutionConnectsAgain) {
+  Exec(ConnectToFile(), "CREATE TABLE t (a TEXT); INSERT INTO t VALUES ('one'), ('two')");
+  for (const char* on : {"True", "False"}) {
+    const Connection connection = ConnectToFile({{"Prepared", on}, {"FetchAll", on}});
+    const Command command(connection);
+    command.Prepare("SELECT a FROM t");
+    const Reader reader = command.Execute();
+    ASSERT_TRUE(reader.Next());
+
+    connection.Check(dbx.DBXConnection_Disconnect(connection));
+    EXPECT_EQ(Refusal([&] { reader.Next(); }), "The reader has lost its connection");
+    EXPECT_EQ(Rows(command.Execute()), "one; two");
+  }
+}
+
+TEST_P(Connections, ClosingBeforeTheCommandsReleasesTheFile) {
+  Connection connection = ConnectToFile({{"Prepared", "True"}, {"FetchAll", "False"}});
+  Exec(connection,
+       "CREATE TABLE t (a TEXT); INSERT INTO t VALUES ('one'), ('two'); BEGIN EXCLUSIVE; DELETE FROM t WHERE a = 'x'");
+  const Command command(connection);
+  command.Check(dbx.DBXCommand_SetRowSetSize(command, 1));
+  command.Prepare("SELECT a FROM t");
+  const Reader reader = command.Execute();
+  ASSERT_TRUE(reader.Next());
+  connection.Close();
+
+  EXPECT_EQ(Query(ConnectToFile(), "INSERT INTO t VALUES ('three'); SELECT count(*) FROM t"), "3");
+  EXPECT_EQ(Refusal([&] { reader.Next(); }), "The reader has lost its connection");
+  EXPECT_EQ(reader.Text(0), std::nullopt);
+  EXPECT_EQ(Refusal([&] { command.Execute(); }), "The connection of the command has been closed");
+  EXPECT_EQ(Refusal([&] { command.Prepare("SELECT 1"); }), "Connection is not defined");
+}
+
+class Transactions : public HostTest {
+ protected:
+  Transactions() { Exec(connection, "CREATE TABLE t (a INTEGER)"); }
+
+  DbxHandle Begin(int32_t isolation = 0) {
+    DbxHandle transaction = nullptr;
+    connection.Check(dbx.DBXConnection_BeginTransaction(connection, &transaction, isolation));
+    return transaction;
+  }
+
+  int32_t Isolation() {
+    int32_t isolation = -1;
+    connection.Check(dbx.DBXConnection_GetIsolation(connection, &isolation));
+    return isolation;
+  }
+
+  std::string SeenByOthers() { return Query(ConnectToFile(), "SELECT a FROM t"); }
+
+  const Connection connection = ConnectToFile({{"AutoCommit", "False"}});
+};
+QUILLON_IN_BOTH_MODES(Transactions);
+
+TEST_P(Transactions, CommitKeepsRollbackDropsAndAutoCommitReturns) {
+  DbxHandle transaction = Begin();
+  Exec(connection, "INSERT INTO t VALUES (1)");
+  EXPECT_EQ(SeenByOthers(), "");
+  connection.Check(dbx.DBXConnection_Commit(connection, transaction));
+
+  transaction = Begin();
+  Exec(connection, "INSERT INTO t VALUES (2)");
+  connection.Check(dbx.DBXConnection_Rollback(connection, transaction));
+
+  Exec(connection, "INSERT INTO t VALUES (3)");
+  EXPECT_EQ(SeenByOthers(), "1; 3");
+}
+
+TEST_P(Transactions, AFailedBeginGivesNoHandleAndLeavesTheOpenTransactionAlone) {
+  EXPECT_EQ(Isolation(), 0);
+  const DbxHandle transaction = Begin(8);
+  Exec(connection, "INSERT INTO t VALUES (1)");
+
+  DbxHandle second = transaction;
+  EXPECT_EQ(dbx.DBXConnection_BeginTransaction(connection, &second, 2), dsFailed);
+  EXPECT_THAT(connection.Message(), HasSubstr("within a transaction"));
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(dbx.DBXConnection_Rollback(connection, second), dsInvalidHandle);
+  EXPECT_EQ(Isolation(), 3);
+
+  connection.Check(dbx.DBXConnection_Commit(connection, transaction));
+  EXPECT_EQ(SeenByOthers(), "1");
+  EXPECT_EQ(dbx.DBXConnection_Commit(connection, transaction), dsFailed);
+  EXPECT_EQ(connection.Message(), "Can't perform operation on inactive transaction");
+}
+
+TEST_P(Transactions, ACommitThatMeetsALockCanBeRepeated) {
+  const DbxHandle transaction = Begin();
+  Exec(connection, "INSERT INTO t VALUES (1)");
+  Connection other = ConnectToFile();
+  Exec(other, "BEGIN; SELECT * FROM t");
+  EXPECT_EQ(dbx.DBXConnection_Commit(connection, transaction), dsFailed);
+  EXPECT_EQ(connection.Message(), "database is locked");
+
+  other.Close();
+  connection.Check(dbx.DBXConnection_Commit(connection, transaction));
+  EXPECT_EQ(SeenByOthers(), "1");
+}
+
+TEST_P(Transactions, ADisconnectRollsBackAndTheCommitSaysSo) {
+  const DbxHandle transaction = Begin();
+  Exec(connection, "INSERT INTO t VALUES (1)");
+  connection.Check(dbx.DBXConnection_Disconnect(connection));
+  EXPECT_EQ(Query(connection, "SELECT a FROM t"), "");
+  EXPECT_EQ(dbx.DBXConnection_Commit(connection, transaction), dsFailed);
+}
+
+}  // namespace
+}  // namespace quillon::host

@@ -1,0 +1,21 @@
+# The tests of the built library, which they load at run time, and of the example host.
+
+quillon_add_tests(interface THREADS SHARDS 2 quillon_host GTest::gmock)
+target_sources(interface_tests PRIVATE interface/header_is_c.c)
+target_compile_definitions(interface_tests PRIVATE QUILLON_LIBRARY_FILE="$<TARGET_FILE:quillon40>")
+add_dependencies(interface_tests quillon40)
+if(WIN32)
+  add_dependencies(interface_tests sqlite3_dll)
+endif()
+
+add_test(NAME interface_exports
+  COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:quillon40> -DHEADER=${PROJECT_SOURCE_DIR}/include/quillon/dbx.h
+          -DNM=${CMAKE_NM} -DOBJDUMP=${CMAKE_OBJDUMP} -P ${CMAKE_CURRENT_LIST_DIR}/check_library.cmake)
+
+add_test(NAME example_prints_a_table
+  COMMAND quillon-query Database=:memory: "PRAGMA user_version=1" "SELECT 1234 AS id, NULL AS n UNION ALL SELECT 5, 'x'")
+set_tests_properties(example_prints_a_table PROPERTIES
+  PASS_REGULAR_EXPRESSION "id    n\r?\n----  ----\r?\n1234  NULL\r?\n5     x\r?\n")
+
+add_test(NAME example_fails_on_wrong_sql COMMAND quillon-query Database=:memory: "SELECT * FROM missing")
+set_tests_properties(example_fails_on_wrong_sql PROPERTIES WILL_FAIL ON)

@@ -1,0 +1,12 @@
+#include "interface/heap.h"
+
+#include <malloc.h>
+
+namespace quillon::host {
+
+int64_t HeapBytesInUse() {
+  const struct mallinfo2 heap = mallinfo2();
+  return static_cast<int64_t>(heap.uordblks + heap.hblkhd);
+}
+
+}  // namespace quillon::host

@@ -1,0 +1,217 @@
+#include <gmock/gmock.h>
+
+#include <array>
+
+#include "interface/fixture.h"
+
+namespace quillon::host {
+namespace {
+
+using testing::ElementsAre;
+
+class Readers : public HostTest {
+ protected:
+  // A reader on the one row of a new table with one column.
+  Reader ReadOne(const std::string& declared, const std::string& literal) {
+    Reader reader = command.Execute("DROP TABLE IF EXISTS t; CREATE TABLE t (a " + declared +
+                                    "); INSERT INTO t VALUES (" + literal + "); SELECT a FROM t");
+    EXPECT_TRUE(reader.Next());
+    return reader;
+  }
+
+  const Connection connection = Connect({{"UseUnicode", "True"}});
+  const Command command{connection};
+  DbxBool is_null = 1;
+};
+QUILLON_IN_BOTH_MODES(Readers);
+
+TEST_P(Readers, EveryDeclaredTypeIsAnnouncedAndReadInItsHostForm) {
+  const struct {
+    const char* declared;
+    const char* literal;
+    const char* text;
+    std::array<int32_t, 5> announced;  // type, subtype, length, precision and scale
+  } cases[] = {
+      {"SMALLINT", "-32768", "-32768", {xtInt16, xsNone, 2, 0, 0}},
+      {"INTEGER", "-2147483648", "-2147483648", {xtInt32, xsNone, 4, 0, 0}},
+      {"BIGINT", "-9223372036854775807", "-9223372036854775807", {xtFmtBcd, xsNone, 34, 19, 0}},
+      {"REAL", "0.1", "0.1", {xtFloat, xsNone, 8, 38, 0}},
+      {"NUMERIC(10,2)", "1.25", "1.25", {xtFloat, xsNone, 8, 10, 2}},
+      {"MONEY", "12.5", "12.5", {xtFloat, xsMoney, 8, 0, 4}},
+      {"BOOLEAN", "2", "True", {xtBoolean, xsNone, 2, 0, 0}},
+      {"BOOLEAN", "0", "False", {xtBoolean, xsNone, 2, 0, 0}},
+      {"DATE", "'1850-02-03'", "1850-02-03", {xtDate, xsNone, 4, 0, 0}},
+      {"TIME", "'12:34:56.789'", "12:34:56.789", {xtTime, xsNone, 4, 0, 0}},
+      {"DATETIME", "'2019-11-27 23:59:59.999'", "2019-11-27 23:59:59.999", {xtDateTime, xsNone, 16, 0, 0}},
+      {"VARCHAR(3)", "'é漢字'", "é漢字", {xtWideString, xsWide, 4, 3, 0}},
+      {"TEXT", "'é漢😀'", "é漢😀", {xtBlob, xsWide, 4, -1, 0}},
+      {"TEXT", "''", "", {xtBlob, xsWide, 4, -1, 0}},
+      {"BLOB", "x'0001FF'", "x'0001FF'", {xtBlob, xsBinary, 4, -1, 0}},
+      {"BLOB", "x''", "x''", {xtBlob, xsBinary, 4, -1, 0}},
+      {"VARBINARY(3)", "x'0001FF'", "x'0001FF'", {xtVarBytes, xsNone, 3, 3, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.declared);
+    EXPECT_EQ(ReadOne(c.declared, "NULL").Text(0), std::nullopt);
+    const Reader reader = ReadOne(c.declared, c.literal);
+    const Column column = reader.Columns()[0];
+    EXPECT_EQ((std::array{column.Type, column.SubType, column.Length, column.Precision, column.Scale}), c.announced);
+    EXPECT_EQ(reader.Text(0), c.text);
+  }
+}
+
+TEST_P(Readers, WithoutUseUnicodeTextsAreAnsi) {
+  const Connection ansi = Connect({{"EnableLargeint", "True"}});
+  const Command select(ansi);
+  const Reader reader = select.Execute(
+      "CREATE TABLE t (a CHAR(2), b VARCHAR(2), c TEXT, d BIGINT); INSERT INTO t VALUES ('éé', 'é', 'éx', 1 << 62);"
+      "SELECT * FROM t");
+  const std::vector<Column> columns = reader.Columns();
+  EXPECT_THAT((std::array{columns[0].SubType, columns[1].SubType, columns[2].SubType}),
+              ElementsAre(xsFixed, xsNone, xsMemo));
+  EXPECT_EQ(Rows(reader), "éé|é|éx|4611686018427387904");
+}
+
+TEST_P(Readers, ColumnsHaveUniqueNamesAndTheFlagsOfTheirTable) {
+  const std::string longest(257, 'n');
+  const Reader reader = command.Execute(
+      "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, a INT NOT NULL, b INT);"
+      "SELECT *, 1 AS b, 2 AS " +
+      longest + ", 3 AS x" + longest + " FROM t");
+  std::vector<std::pair<std::string, int32_t>> columns;
+  for (const Column& column : reader.Columns()) columns.emplace_back(column.Name, column.Flags);
+  using testing::Pair;
+  EXPECT_THAT(columns, ElementsAre(Pair("id", 13), Pair("a", 4), Pair("b", 5), Pair("b_1", 5), Pair(longest, 5),
+                                   Pair("x" + longest.substr(0, 127), 5)));
+
+  DbxChar name[] = u"x";
+  reader.Check(dbx.DBXRow_GetObjectTypeName(reader, 0, name, 0));
+  EXPECT_EQ(name[0], 0);
+}
+
+TEST_P(Readers, AStringIsCutAtAWholeCharacterToTheLengthThatWasAnnounced) {
+  const std::string text = std::string(32763, 'a') + "😀😀";
+  const Reader wide = ReadOne("VARCHAR(40000)", "'" + text + "'");
+  EXPECT_EQ(wide.Columns()[0].Length, 32765);
+  EXPECT_EQ(wide.Text(0).value().size(), 32763U);
+
+  const Connection ansi = Connect();
+  const Command select(ansi);
+  // 16,000 characters of a single-byte code page need no cut, and 40,000 of a multi-byte one are a memo.
+  for (const std::string length : {"16000", "40000"}) {
+    const Reader reader = select.Execute("CREATE TABLE t" + length + " (a VARCHAR(" + length + ")); INSERT INTO t" +
+                                         length + " VALUES (printf('%.40000c', 'a')); SELECT a FROM t" + length);
+    ASSERT_TRUE(reader.Next());
+    if (const Column column = reader.Columns()[0]; column.Type == xtZString) {
+      EXPECT_LE(column.Length, 32767);
+      EXPECT_EQ(std::ssize(reader.Text(0).value()), column.Length - 1);
+    }
+  }
+}
+
+TEST_P(Readers, WithoutACurrentRowEveryValueIsNull) {
+  const Connection prepared = Connect({{"Prepared", "True"}, {"FetchAll", "False"}});
+  Exec(prepared,
+       "CREATE TABLE t (a INT, b VARCHAR(5), c TEXT, d DATETIME, e VARBINARY(2));"
+       "INSERT INTO t VALUES (1, 'b', 'c', '2019-11-27', x'01')");
+  const Command select(prepared);
+  select.Prepare("SELECT * FROM t");
+  const Reader reader = select.Execute();
+  const auto expect_no_row = [&] {
+    for (int32_t ordinal = 0; ordinal < 5; ++ordinal) EXPECT_EQ(reader.Text(ordinal), std::nullopt) << ordinal;
+  };
+  expect_no_row();
+  ASSERT_TRUE(reader.Next());
+  EXPECT_FALSE(reader.Next());
+  EXPECT_FALSE(reader.Next());
+  expect_no_row();
+
+  ASSERT_TRUE(select.Execute().Next());  // and closes it, on its row
+  expect_no_row();
+  EXPECT_FALSE(reader.Next());
+}
+
+TEST_P(Readers, AColumnThatDoesNotExistOrHasNoHostTypeFailsWithAMessage) {
+  const Reader reader = ReadOne("TIMESTAMPTZ", "'2019-11-27 12:34:56 +02:00'");
+  EXPECT_EQ(Refusal([&] { reader.Columns(); }), "Unknown data type (25)");
+  for (const int32_t ordinal : {-1, 1, 65536}) {
+    int32_t value = 0;
+    EXPECT_EQ(dbx.DBXRow_GetInt32(reader, ordinal, &value, &is_null), dsFailed);
+    EXPECT_EQ(reader.Message(), "List index out of bounds (" + std::to_string(ordinal) + ")");
+  }
+}
+
+TEST_P(Readers, AGetterWidensAnIntegerAndRefusesWhatWouldNotFit) {
+  const Reader reader = command.Execute(
+      "CREATE TABLE t (a SMALLINT, b BIGINT, c REAL, d VARCHAR(40), e BLOB, f DATETIME);"
+      "INSERT INTO t VALUES (-2, 1 << 40, 1.5, 'some text', x'01', '2019-11-27'); SELECT * FROM t");
+  ASSERT_TRUE(reader.Next());
+  int64_t wide = 0;
+  reader.Check(dbx.DBXRow_GetInt64(reader, 0, &wide, &is_null));
+  EXPECT_EQ(wide, -2);
+  EXPECT_EQ(is_null, 0);
+  reader.Check(dbx.DBXRow_GetInt64(reader, 1, &wide, &is_null));
+  EXPECT_EQ(wide, int64_t{1} << 40);
+
+  int32_t narrow = 7;
+  for (int32_t ordinal = 1; ordinal < 6; ++ordinal) {
+    EXPECT_EQ(dbx.DBXRow_GetInt32(reader, ordinal, &narrow, &is_null), dsFailed);
+    EXPECT_EQ(dbx.DBXRow_GetBoolean(reader, ordinal, &narrow, &is_null), dsFailed);
+    EXPECT_EQ(dbx.DBXRow_GetInt8(reader, ordinal, &narrow, &is_null), dsFailed);
+  }
+  EXPECT_EQ(reader.Message(), "Column f cannot be read as the requested type");
+  EXPECT_EQ(narrow, 7);
+
+  char text[41];
+  EXPECT_EQ(dbx.DBXRow_GetString(reader, 3, text, &is_null), dsFailed);
+  double real = 0;
+  reader.Check(dbx.DBXRow_GetSingle(reader, 2, &real, &is_null));
+  EXPECT_EQ(real, 1.5);
+
+  DbxTimeStamp stamp{};
+  reader.Check(dbx.DBXRow_GetFixedBytes(reader, 5, reinterpret_cast<uint8_t*>(&stamp), 0, 0, &is_null));
+  EXPECT_EQ(stamp.day, 27);
+  EXPECT_EQ(dbx.DBXRow_GetFixedBytes(reader, 4, reinterpret_cast<uint8_t*>(&stamp), 0, 0, &is_null), dsFailed);
+}
+
+TEST_P(Readers, ABlobIsCopiedFromTheOffsetUpToTheLength) {
+  const Reader reader = ReadOne("BLOB", "CAST('abcdef' AS BLOB)");
+  const struct {
+    int64_t offset, value_offset, length;
+    const char* buffer;
+    int64_t returned;
+  } cases[] = {
+      {0, 0, 4, "abcd....", 4},         {2, 1, 5, ".cde....", 3},   {4, 0, 8, "ef......", 2},
+      {0, 0, INT64_MAX, "abcdef..", 6}, {0, 0, 0, "........", 0},   {4, 0, 2, "........", 0},
+      {1, 0, INT64_MIN, "........", 0}, {9, 0, 12, "........", 0},  {int64_t{1} << 32, 0, INT64_MAX, "........", 0},
+      {-1, 0, 4, "........", -1},       {0, -1, 4, "........", -1},
+  };
+  for (const auto& c : cases) {
+    char buffer[] = "........";
+    int64_t returned = -1;
+    EXPECT_EQ(dbx.DBXRow_GetBytes(reader, 0, c.offset, reinterpret_cast<uint8_t*>(buffer), 0, c.value_offset, c.length,
+                                  &returned, &is_null),
+              c.returned < 0 ? dsFailed : dsOk);
+    EXPECT_STREQ(buffer, c.buffer);
+    EXPECT_EQ(returned, c.returned) << "case " << &c - cases;
+  }
+}
+
+TEST_P(Readers, VaryingBytesComeAfterTheirCountAndOtherColumnsHaveNoBytes) {
+  const Reader reader =
+      command.Execute("CREATE TABLE t (a VARBINARY(100), b INT); INSERT INTO t VALUES (x'0A0B', 1); SELECT * FROM t");
+  ASSERT_TRUE(reader.Next());
+  uint8_t bytes[4] = {};
+  int64_t count = -1;
+  EXPECT_EQ(dbx.DBXRow_GetBytes(reader, 0, 0, bytes, 0, 0, 1, &count, &is_null), dsBufferTooSmall);
+  EXPECT_EQ(dbx.DBXRow_GetBytes(reader, 1, 0, bytes, 0, 0, 4, &count, &is_null), dsNotSupported);
+  EXPECT_EQ(dbx.DBXRow_GetByteLength(reader, 1, &count, &is_null), dsNotSupported);
+  EXPECT_EQ(count, -1);
+
+  reader.Check(dbx.DBXRow_GetBytes(reader, 0, 0, bytes, 0, 0, 2, &count, &is_null));
+  EXPECT_THAT(bytes, ElementsAre(2, 0, 0x0A, 0x0B));
+  EXPECT_EQ(count, 2);
+}
+
+}  // namespace
+}  // namespace quillon::host

@@ -1,0 +1,15 @@
+#include "interface/heap.h"
+
+#include <malloc.h>
+
+namespace quillon::host {
+
+int64_t HeapBytesInUse() {
+  int64_t bytes = 0;
+  for (_HEAPINFO block{}; _heapwalk(&block) == _HEAPOK;) {
+    if (block._useflag == _USEDENTRY) bytes += block._size;
+  }
+  return bytes;
+}
+
+}  // namespace quillon::host
