@@ -13,8 +13,6 @@ namespace {
 
 bool IsLineEnd(char16_t c) { return c == u'\n' || c == u'\r'; }
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || IsLineEnd(c); }
-
 [[noreturn]] void RaiseUnknownSymbol(char16_t c) {
   throw Exception(Concat(u"Parser: The unknown symbol $", IntToHex(c, 4), u"  '", std::u16string_view(&c, 1), u"'"));
 }
@@ -99,6 +97,8 @@ int TParser::SkipToAnyCode(std::initializer_list<int> codes, bool stop_at_unbala
   return code_;
 }
 
+bool TParser::IsBlankChar(char16_t c) const { return c == u' ' || c == u'\t' || IsLineEnd(c); }
+
 bool TParser::IsSymbolChar(char16_t c) const {
   return (c >= u'!' && c <= u'/') || (c >= u':' && c <= u'@') || (c >= u'[' && c <= u'^') || c == u'`' ||
          (c >= u'{' && c <= 127);
@@ -113,6 +113,8 @@ bool TParser::IsStringQuote(char16_t c) const { return c == u'\'' || c == u'"'; 
 bool TParser::IsIdentQuote(char16_t /*c*/) const { return false; }
 
 bool TParser::IsLineCommentStart(char16_t c, size_t position) { return c == u'/' && CharAt(position + 1) == u'/'; }
+
+bool TParser::EndsLineComment(char16_t c) const { return IsLineEnd(c); }
 
 void TParser::SkipToCharCountingLines(char16_t c) {
   while (HasChar(Pos()) && source_[Pos()] != c) AdvanceCountingLines();
@@ -158,17 +160,17 @@ void TParser::AdvanceCountingLines() {
 
 bool TParser::SkipBlanks() {
   const size_t start = Pos();
-  while (IsBlank(CharAt(Pos()))) AdvanceCountingLines();
+  while (IsBlankChar(CharAt(Pos()))) AdvanceCountingLines();
   return Pos() != start;
 }
 
 bool TParser::SkipComment() {
   if (IsLineCommentStart(source_[Pos()], Pos())) {
-    while (HasChar(Pos()) && !IsLineEnd(source_[Pos()])) Advance();
+    while (HasChar(Pos()) && !EndsLineComment(source_[Pos()])) Advance();
     return true;
   }
   if (!LooksAt(block_comment_start_)) return false;
-  // The two markers may share a character: "/*/" is a whole comment.
+  if (!comment_markers_overlap_) Advance(block_comment_start_.size());
   while (HasChar(Pos()) && !LooksAt(block_comment_end_)) AdvanceCountingLines();
   if (HasChar(Pos())) Advance(block_comment_end_.size());
   return true;

@@ -182,6 +182,7 @@ class TParser {
 
  protected:
   // The ASCII letters belong to identifiers in every dialect, so these are not asked about them.
+  virtual bool IsBlankChar(char16_t c) const;
   virtual bool IsSymbolChar(char16_t c) const;
   virtual bool IsIdentChar(char16_t c) const;
   virtual bool IsDigitChar(char16_t c) const;
@@ -190,6 +191,7 @@ class TParser {
 
   // `c` is the character at `position`.
   virtual bool IsLineCommentStart(char16_t c, size_t position);
+  virtual bool EndsLineComment(char16_t c) const;
 
   // Advance to the next `c`, or to the end.
   virtual void SkipToCharCountingLines(char16_t c);
@@ -206,6 +208,8 @@ class TParser {
   const TLexemList* keyword_lexems_ = &BaseKeywordLexems();
   std::u16string_view block_comment_start_ = u"/*";
   std::u16string_view block_comment_end_ = u"*/";
+
+  bool comment_markers_overlap_ = true;  // whether "/*/" is a whole comment
 
  private:
   struct Cursor {

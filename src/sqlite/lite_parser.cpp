@@ -39,6 +39,7 @@ TLiteParser::TLiteParser(std::u16string_view text) : TSQLParser(text) { Configur
 void TLiteParser::ConfigureLexer() {
   keyword_lexems_ = &LiteKeywordLexems();
   clause_codes_ = &LiteClauseCodes();
+  comment_markers_overlap_ = false;
 }
 
 }  // namespace quillon
