@@ -130,7 +130,8 @@ void TQxRecordSet::InitBlockItems(TStoreBlockHeader* block) {
 
 void TQxRecordSet::LinkBlockItems(TStoreBlockHeader* block, int count, bool backwards, int32_t order_no) {
   TStoreItemHeader* const first = blocks_.BlockItem(block, 0);
-  TStoreItemHeader* last = backwards ? nullptr : tail_item_;
+  TStoreItemHeader* const last = blocks_.BlockItem(block, count - 1);
+  TStoreItemHeader* prev = backwards ? nullptr : tail_item_;
   if (backwards) order_no -= count - 1;
   for (int i = 0; i < count; ++i) {
     TStoreItemHeader* item = blocks_.BlockItem(block, i);
@@ -138,9 +139,9 @@ void TQxRecordSet::LinkBlockItems(TStoreBlockHeader* block, int count, bool back
     item->BlockRef = block;
     item->UseMark = ItemUsedMark;
     item->OrderNo = order_no + i;
-    item->PrevItem = last;
-    if (last) last->NextItem = item;
-    last = item;
+    item->PrevItem = prev;
+    if (prev) prev->NextItem = item;
+    prev = item;
   }
   block->UsedCount = static_cast<uint16_t>(count);
 
