@@ -30,7 +30,10 @@ void TBlockManager::FreeBlock(TStoreBlockHeader* block) {
 }
 
 void TBlockManager::FreeAllBlocks() {
-  while (block_list_) FreeBlock(block_list_);
+  while (TStoreBlockHeader* block = block_list_) {
+    block_list_ = block->NextBlock;
+    ::operator delete(block);
+  }
   free_items_ = nullptr;
   lost_blocks_ = false;
 }
