@@ -89,4 +89,14 @@ int64_t Command::RowsAffected() const {
   return count;
 }
 
+MetaDataCommand::MetaDataCommand(const Connection& connection) : Handle(connection.dbx), connection_(connection) {
+  connection.Check(dbx.DBXConnection_CreateCommand(connection, u"Dbx.MetaData", &handle_));
+}
+
+Reader MetaDataCommand::Execute(std::string_view text) const {
+  DbxHandle reader = nullptr;
+  connection_.Check(dbx.DBXCommand_ExecuteImmediate(handle_, ToUtf16(text).c_str(), &reader));
+  return {dbx, reader};
+}
+
 }  // namespace quillon::host

@@ -102,4 +102,16 @@ class Command : public Handle {
   int64_t RowsAffected() const;
 };
 
+// Runs texts such as "GetTables % Table View". The driver keeps their failures on the connection, which must therefore
+// still be there when one is executed.
+class MetaDataCommand : public Handle {
+ public:
+  explicit MetaDataCommand(const Connection& connection);
+
+  Reader Execute(std::string_view text) const;
+
+ private:
+  const Connection& connection_;
+};
+
 }  // namespace quillon::host

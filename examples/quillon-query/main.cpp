@@ -1,7 +1,8 @@
-// quillon-query [Name=Value]... SQL...
+// quillon-query [Name=Value]... (SQL | --metadata COMMAND)...
 //
 // Loads the driver from beside this program, connects with the parameters, runs each text and prints its rows. The
-// engine is the compiled-in one unless GetDriverFunc=getSQLDriverSQLite is given.
+// engine is the compiled-in one unless GetDriverFunc=getSQLDriverSQLite is given. A metadata command reads the
+// catalogue: --metadata "GetTables % Table View".
 
 #include <algorithm>
 #include <filesystem>
@@ -17,23 +18,34 @@ namespace {
 
 using Row = std::vector<std::string>;
 
+constexpr const char* kUsage = "usage: quillon-query [Name=Value]... (SQL | --metadata COMMAND)...";
+
+struct Request {
+  std::string Text;
+  bool IsMetaData = false;
+};
+
 struct Arguments {
   Parameters Connection;
-  std::vector<std::string> Texts;
+  std::vector<Request> Requests;  // none when the command line is wrong
 };
 
 // An '=' after a blank belongs to SQL, as in "PRAGMA user_version=1".
 Arguments ParseArguments(std::span<char*> words) {
   Arguments arguments;
+  bool is_metadata = false;
   for (const char* word : words) {
     const std::string text = ToUtf8(AnsiToWide(word));
     const size_t end = text.find_first_of("= \t\r\n");
-    if (arguments.Texts.empty() && end != text.npos && text[end] == '=') {
+    if (text == "--metadata") {
+      is_metadata = true;
+    } else if (!is_metadata && arguments.Requests.empty() && end != text.npos && text[end] == '=') {
       arguments.Connection.emplace_back(text.substr(0, end), text.substr(end + 1));
     } else {
-      arguments.Texts.push_back(text);
+      arguments.Requests.push_back({text, std::exchange(is_metadata, false)});
     }
   }
+  if (is_metadata) return {};
   // Of two parameters with one name, the driver takes the first.
   arguments.Connection.emplace_back("GetDriverFunc", "getSQLDriverSQLiteDirect");
   return arguments;
@@ -80,9 +92,10 @@ void Run(const Arguments& arguments) {
   connection.Connect(arguments.Connection);
 
   const Command command(connection);
+  const MetaDataCommand metadata(connection);
   bool first = true;
-  for (const std::string& text : arguments.Texts) {
-    const Reader reader = command.Execute(text);
+  for (const auto& [text, is_metadata] : arguments.Requests) {
+    const Reader reader = is_metadata ? metadata.Execute(text) : command.Execute(text);
     if (!reader) continue;
     if (!std::exchange(first, false)) PrintLine(std::cout, "");
     PrintTable(ReadTable(reader));
@@ -96,8 +109,8 @@ int main(int argc, char** argv) {
   using namespace quillon::host;
   try {
     const Arguments arguments = ParseArguments({argv + 1, argv + argc});
-    if (arguments.Texts.empty()) {
-      std::cerr << "usage: quillon-query [Name=Value]... SQL...\n";
+    if (arguments.Requests.empty()) {
+      PrintLine(std::cerr, kUsage);
       return 2;
     }
     Run(arguments);
