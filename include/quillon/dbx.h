@@ -158,7 +158,21 @@ DBX_API DbxStatus DBX_CALL DBXConnection_GetMetaData(DbxHandle connection, void*
 DBX_API DbxStatus DBX_CALL DBXConnection_GetVendorProperty(DbxHandle connection, const DbxChar* name, DbxChar* value,
                                                            int32_t max_length);
 
-/* Every type but "Dbx.MetaData" and "Dbx.StoredProcedure" makes an SQL command. */
+/* Every type but "Dbx.MetaData" and "Dbx.StoredProcedure" makes an SQL command.
+ *
+ * A metadata command takes one of these texts, whose word may be in any case. Another word gives dsNotSupported.
+ *
+ *   GetDatabase                           one row about the driver's abilities
+ *   GetTables [pattern [Table] [View]]    without a type, the tables; in quotes the pattern can have LIKE's % and _
+ *   GetColumns table.column               each with the type that a query reports for its declaration
+ *   GetIndexes table                      one row for each column of each index; an expression has a null name
+ *   GetProcedureParameters, GetPackages   no rows
+ *   GetProcedures, GetDataTypes, GetUsers dsFailed
+ *
+ * A name of % stands for all. A name may be quoted as in SQL; a schema and a catalog before it are ignored. The names
+ * in an answer are char text of at most 100 bytes. A metadata command does not connect by itself, and its answer
+ * outlasts a disconnect. The reason for its failure is read on the connection, or on the command once the connection is
+ * closed. */
 DBX_API DbxStatus DBX_CALL DBXConnection_CreateCommand(DbxHandle connection, const DbxChar* command_type,
                                                        DbxHandle* command);
 

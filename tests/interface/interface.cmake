@@ -17,5 +17,9 @@ add_test(NAME example_prints_a_table
 set_tests_properties(example_prints_a_table PROPERTIES
   PASS_REGULAR_EXPRESSION "id    n\r?\n----  ----\r?\n1234  NULL\r?\n5     x\r?\n")
 
+add_test(NAME example_lists_the_catalogue
+  COMMAND quillon-query Database=:memory: "CREATE TABLE t(a)" "CREATE VIEW v AS SELECT 1" --metadata "GetTables % Table View")
+set_tests_properties(example_lists_the_catalogue PROPERTIES PASS_REGULAR_EXPRESSION " t +1\r?\n2 .* v +2\r?\n")
+
 add_test(NAME example_fails_on_wrong_sql COMMAND quillon-query Database=:memory: "SELECT * FROM missing")
 set_tests_properties(example_fails_on_wrong_sql PROPERTIES WILL_FAIL ON)

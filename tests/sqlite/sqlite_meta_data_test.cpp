@@ -118,6 +118,16 @@ TEST_P(SQLiteMetaData, IndexesAreRestrictedByNameAndUniqueness) {
   }
 }
 
+TEST_P(SQLiteMetaData, AnIndexHasItsColumnsEvenIfTheAnswerCannotHoldItsName) {
+  const std::u16string long_name(9000, u'i');
+  connection_.ExecuteSQLText(
+      Concat(u"CREATE TABLE t (a, b); CREATE INDEX \u7D22 ON t (a); CREATE INDEX ", long_name, u" ON t (b)"));
+  EXPECT_EQ(Ask(u"indexcolumns", {u"TABLE_NAME=t"}),
+            (Rows{"TABLE_NAME=t|INDEX_NAME=" + std::string(100, 'i') +
+                      "|COLUMN_NAME=b|COLUMN_POSITION=1|INDEX_TYPE=1|SORT_ORDER=A",
+                  "TABLE_NAME=t|INDEX_NAME=?|COLUMN_NAME=a|COLUMN_POSITION=1|INDEX_TYPE=1|SORT_ORDER=A"}));
+}
+
 TEST_P(SQLiteMetaData, ConstraintsOfAllKindsAreListedWithTheirColumns) {
   EXPECT_EQ(Ask(u"constraints", {u"TABLE_NAME=Orders"}),
             (Rows{"TABLE_NAME=Orders|CONSTRAINT_NAME=pk_orders|CONSTRAINT_TYPE=PRIMARY KEY",
