@@ -124,15 +124,20 @@ void TSQLiteConnection::PassKey(decltype(&::sqlite3_key) function, std::u16strin
   std::string bytes = WideToAnsi(key);
   const size_t length = direct_ ? bytes.size() : key.size();
   bytes.resize(std::max(bytes.size(), length));
-  CheckResult(RetryWhileBusy([&] { return function(api_.DatabaseHandle, bytes.c_str(), static_cast<int>(length)); }));
+  CheckResult(function(api_.DatabaseHandle, bytes.c_str(), static_cast<int>(length)));
 }
 
 void TSQLiteConnection::Rekey(std::u16string new_key) {
   if (direct_ && encryption_algorithm_ == CodecAlgorithmNone) throw Exception(u"Encryption algorithm not specified");
   SelectAlgorithm();
   PassKey(api_.sqlite3_key, encryption_key_);
+
+  // A rekey does not tell a lock from other failures, so the engine itself is left to wait the whole time.
+  const int64_t milliseconds = std::clamp<int64_t>(int64_t{busy_timeout_} * 1000, 0, INT32_MAX);
+  CheckResult(api_.sqlite3_busy_timeout(api_.DatabaseHandle, static_cast<int>(milliseconds)));
   PassKey(api_.sqlite3_rekey, new_key);
   encryption_key_ = std::move(new_key);
+  ApplyBusyTimeout();
 }
 
 // The engine takes the number as milliseconds; RetryWhileBusy() takes it as seconds.

@@ -85,6 +85,19 @@ TEST(DirectEncryption, AConnectKeysAndRekeysTheFile) {
   EXPECT_EQ(Sql(connection, u"SELECT a FROM t"), u"7");
 }
 
+TEST_P(SQLiteConnection, ARekeyMayWaitForLocksForTheWholeBusyTimeout) {
+  static TSQLiteConnection* rekeyed;
+  const auto connection = NewConnection(file_, {{pidBusyTimeout, 5}, {pidNewEncryptionKey, u"key"}});
+  rekeyed = connection.get();
+  connection->GetClientVersion();
+  EntryPointsOf(*connection).sqlite3_key = [](auto...) { return SQLITE_OK; };
+  EntryPointsOf(*connection).sqlite3_rekey = [](auto...) {
+    return Sql(*rekeyed, u"PRAGMA busy_timeout") == u"5000" ? SQLITE_OK : SQLITE_ERROR;
+  };
+  connection->Connect();
+  EXPECT_EQ(Sql(*connection, u"PRAGMA busy_timeout"), u"5");
+}
+
 TEST_P(SQLiteConnection, AFileIsCreatedOnlyOnRequestAndMustBeADatabase) {
   const auto connection = NewConnection(file_, {{pidForceCreateDatabase, false}});
   EXPECT_EQ(FailureOf<ESQLiteError>([&] { connection->Connect(); }), u"unable to open database file");
