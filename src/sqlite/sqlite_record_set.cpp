@@ -45,9 +45,18 @@ void TSQLiteRecordSet::ExecuteCommand(int32_t iterations, int32_t offset) {
   });
 }
 
+// A failure ends the rows, and the statement must not keep its lock until somebody closes the set.
+bool TSQLiteRecordSet::FetchBlock(bool backwards) {
+  try {
+    return TQxRecordSet::FetchBlock(backwards);
+  } catch (...) {
+    Command().SetCursorState(cusFetched);
+    throw;
+  }
+}
+
 int TSQLiteRecordSet::FetchBlockRows(TStoreBlockHeader* block, bool /*backwards*/) {
   TSQLiteCommand& command = Command();
-  ScopeExit end_of_rows([&] { command.SetCursorState(cusFetched); });
   EngineStatement& statement = command.Statement();
   Ensure(reader_ && statement.IsOnRow());
   reader_->SetSource(command.Connection(), statement.Handle());
@@ -55,9 +64,8 @@ int TSQLiteRecordSet::FetchBlockRows(TStoreBlockHeader* block, bool /*backwards*
   int count = 0;
   do {
     reader_->ReadRow(TBlockManager::ItemRecord(blocks_.BlockItem(block, count++)));
-    if (!statement.Step()) return count;
-  } while (count < block->ItemCount);
-  end_of_rows.Dismiss();
+  } while (statement.Step() && count < block->ItemCount);
+  if (!statement.IsOnRow()) command.SetCursorState(cusFetched);
   return count;
 }
 

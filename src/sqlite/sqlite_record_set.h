@@ -53,6 +53,7 @@ class TSQLiteRecordSet : public TQxRecordSet {
   void DoPrepare() override;
   void DoClose() override;
   void DescribeFields() override;
+  bool FetchBlock(bool backwards) override;
   int FetchBlockRows(TStoreBlockHeader* block, bool backwards) override;
   bool HasNoFields() const override { return fields_outdated_ || Fields().empty(); }
   bool RedescribeOnReopen() const override { return fields_outdated_; }

@@ -1,5 +1,6 @@
 #include "platform/text.h"
 #include "sqlite/provider_fixture.h"
+#include "support/failing_allocation.h"
 
 namespace quillon {
 namespace {
@@ -180,6 +181,29 @@ TEST_P(SQLiteRecordSet, RebuildingTheFieldsRunsTheStatementAndLeavesItUnprepared
   EXPECT_FALSE(query.Command().IsPrepared());
   EXPECT_EQ(query.Command().ResultKind, rkUnknown);
   EXPECT_EQ(query.Run(), u"2.5");
+}
+
+TEST_P(SQLiteRecordSet, RunningOutOfMemoryAnywhereLeavesTheSetUsableAndNoStatementRunning) {
+  const auto connection = ConnectToMemory();
+  Sql(*connection, u"CREATE TABLE t(a VARCHAR(40), b TEXT); INSERT INTO t VALUES ('\u00E4', 'b'), ('c', NULL)");
+  for (const bool prepared : {false, true}) {
+    bool failed = true;
+    for (int allowed = 0; failed; ++allowed) {
+      Query query(*connection, u"SELECT :1; SELECT *, :2 FROM t", {{pidInlineStrings, false}, {pidFetchRows, 1}});
+      query.BindIntegers({1, 2});
+      {
+        const FailingAllocation allocation(allowed);
+        IgnoringFailure([&] {
+          if (prepared) query.Prepare();
+          query.Open();
+          query.FetchAll();
+        });
+        failed = allocation.HasFailed();
+      }
+      ASSERT_EQ(ErrorCodeOf([&] { Sql(*connection, u"CREATE TABLE u(a); DROP TABLE u"); }), SQLITE_OK) << allowed;
+      ASSERT_EQ(query.Run(), u"\u00E4,b,2;c,(null),2") << allowed;
+    }
+  }
 }
 
 QUILLON_TEST_BOTH_ENGINES(SQLiteRecordSet);
