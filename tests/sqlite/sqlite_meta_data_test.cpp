@@ -6,25 +6,19 @@
 
 #include <algorithm>
 
-#include "common/qx_functions.h"
 #include "platform/text.h"
-#include "sqlite/sqlite_connection.h"
-#include "support/failure.h"
-#include "support/scoped_locale.h"
-#include "support/temp_folder.h"
+#include "sqlite/provider_fixture.h"
+#include "support/failing_allocation.h"
 
 namespace quillon {
 namespace {
 
 using Rows = std::vector<std::string>;
 
-class SQLiteMetaData : public testing::TestWithParam<bool> {
+class SQLiteMetaData : public ProviderTest {
  protected:
   SQLiteMetaData() {
-    connection_.SetPropValue(pidDirect, GetParam());
-    connection_.SetPropValue(pidDatabase, u":memory:");
-    connection_.Connect();
-    connection_.ExecuteSQLText(
+    connection_->ExecuteSQLText(
         u"CREATE TABLE Orders (id INTEGER PRIMARY KEY, code VARCHAR(30) NOT NULL UNIQUE, total NUMERIC(10,2) DEFAULT 0,"
         u"  cust, CONSTRAINT fk1 FOREIGN KEY (cust) REFERENCES c(id), CHECK (total > cust));"
         u"CREATE INDEX by_cust ON Orders (cust, total);"
@@ -34,7 +28,7 @@ class SQLiteMetaData : public testing::TestWithParam<bool> {
 
   // Each row as the values that are not null, between bars.
   Rows Ask(std::u16string_view kind, const TRestrictions& restrictions = {}) {
-    TMemData& result = meta_data_.GetMetaData(&connection_, nullptr, kind, restrictions);
+    TMemData& result = meta_data_.GetMetaData(connection_.get(), nullptr, kind, restrictions);
     TDataHelper reader(result);
     reader.AllocBuffer();
     Rows rows;
@@ -44,18 +38,15 @@ class SQLiteMetaData : public testing::TestWithParam<bool> {
         const Variant value = reader.GetFieldValue(field->Position);
         if (!value.IsNull()) row += Concat(row.empty() ? u"" : u"|", field->FieldName, u"=", value.ToText());
       }
-      rows.push_back(WideToUtf8(row));
+      rows.push_back(Narrow(row));
     }
     return rows;
   }
 
-  ScopedCodePage code_page_{1252};
-  TSQLiteConnection connection_;
+  std::unique_ptr<TSQLiteConnection> connection_ = ConnectToMemory();
   TSQLiteMetaData meta_data_;
 };
-
-INSTANTIATE_TEST_SUITE_P(Engines, SQLiteMetaData, testing::Bool(),
-                         [](const auto& mode) { return mode.param ? "Direct" : "ClientLibrary"; });
+QUILLON_TEST_BOTH_ENGINES(SQLiteMetaData);
 
 TEST_P(SQLiteMetaData, ListsItsKindsAndTheirRestrictions) {
   const Rows kinds = Ask(u"");
@@ -82,7 +73,7 @@ TEST_P(SQLiteMetaData, RefusesWhatItCannotAnswer) {
               u"TABLE_NAME restriction must be set");
     EXPECT_EQ(Ask(kind, {u"TABLE_NAME=missing"}), Rows());
   }
-  connection_.Disconnect();
+  connection_->Disconnect();
   EXPECT_THROW(Ask(u"tables"), Exception);
 }
 
@@ -114,13 +105,13 @@ TEST_P(SQLiteMetaData, IndexesAreRestrictedByNameAndUniqueness) {
   const std::pair<std::u16string, size_t> columns_left[] = {
       {u"UNIQUE=", 3}, {u"UNIQUE=1", 1}, {u"UNIQUE=0", 2}, {u"UNIQUE=yes", 0}, {u"INDEX_NAME=by_cust", 2}};
   for (const auto& [restriction, count] : columns_left) {
-    EXPECT_EQ(Ask(u"indexcolumns", {u"TABLE_NAME=orders", restriction}).size(), count) << WideToUtf8(restriction);
+    EXPECT_EQ(Ask(u"indexcolumns", {u"TABLE_NAME=orders", restriction}).size(), count) << Narrow(restriction);
   }
 }
 
 TEST_P(SQLiteMetaData, AnIndexHasItsColumnsEvenIfTheAnswerCannotHoldItsName) {
   const std::u16string long_name(9000, u'i');
-  connection_.ExecuteSQLText(
+  connection_->ExecuteSQLText(
       Concat(u"CREATE TABLE t (a, b); CREATE INDEX \u7D22 ON t (a); CREATE INDEX ", long_name, u" ON t (b)"));
   EXPECT_EQ(Ask(u"indexcolumns", {u"TABLE_NAME=t"}),
             (Rows{"TABLE_NAME=t|INDEX_NAME=" + std::string(100, 'i') +
@@ -146,22 +137,27 @@ TEST_P(SQLiteMetaData, ConstraintsOfAllKindsAreListedWithTheirColumns) {
 }
 
 TEST_P(SQLiteMetaData, SeesWhatAnotherConnectionHasJustCreated) {
-  const TempFolder folder;
-  TSQLiteConnection other;
-  connection_.Disconnect();
-  for (TSQLiteConnection* connection : {&connection_, &other}) {
-    connection->SetPropValue(pidDirect, GetParam());
-    connection->SetPropValue(pidForceCreateDatabase, true);
-    connection->SetPropValue(pidDatabase, folder.File(u"shared.db"));
-    connection->Connect();
-  }
+  connection_ = ConnectToFile();
+  const auto other = ConnectToFile();
   for (const auto* kind : {u"columns", u"indexes", u"indexcolumns", u"constraints"}) {
     const TRestrictions table{Concat(u"TABLE_NAME=", kind)};
     EXPECT_EQ(Ask(kind, table).size(), 0);
-    other.ExecuteSQLText(Concat(u"CREATE TABLE ", kind, u" (a UNIQUE)"));
-    EXPECT_EQ(Ask(kind, table).size(), 1) << WideToUtf8(kind);
+    other->ExecuteSQLText(Concat(u"CREATE TABLE ", kind, u" (a UNIQUE)"));
+    EXPECT_EQ(Ask(kind, table).size(), 1) << Narrow(kind);
   }
-  connection_.Disconnect();
+}
+
+TEST_P(SQLiteMetaData, ARequestThatRunsOutOfMemoryCanBeRepeated) {
+  const TRestrictions table{u"TABLE_NAME=orders", u"INDEX_NAME=by_cust"};
+  const Rows expected = Ask(u"indexcolumns", table);
+  for (int allowed = 0;; ++allowed) {
+    {
+      const FailingAllocation failing(allowed);
+      IgnoringFailure([&] { meta_data_.GetMetaData(connection_.get(), nullptr, u"indexcolumns", table); });
+      if (!failing.HasFailed()) break;
+    }
+    ASSERT_EQ(Ask(u"indexcolumns", table), expected) << allowed;
+  }
 }
 
 }  // namespace
