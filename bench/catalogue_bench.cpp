@@ -39,7 +39,8 @@ class Catalogue {
   int tables_;
 };
 
-// The ratio is 10 when the cost is in proportion to the answer.
+// The ratio is 10 when the cost is in proportion to the answer. glibc gives the memory of the long list back to the
+// system each time and keeps that of the short one; a large MALLOC_TRIM_THRESHOLD_ takes those page faults out.
 void ListTables(benchmark::State& state) {
   const Library library(ToUtf16(QUILLON_LIBRARY_FILE));
   const Driver driver(library, {{"GetDriverFunc", "getSQLDriverSQLiteDirect"}});
