@@ -85,7 +85,7 @@ TEST_P(SQLiteMetaData, TablesAreRestrictedByExactNameAndByType) {
 }
 
 TEST_P(SQLiteMetaData, ColumnsCarryThePartsOfTheirDeclaredType) {
-  const auto row = [](std::string number, std::string name, std::string rest) {
+  const auto row = [](const std::string& number, const std::string& name, const std::string& rest) {
     return "RECNO=" + number + "|TABLE_NAME=ORDERS|COLUMN_NAME=" + name + "|COLUMN_POSITION=" + number + "|" + rest;
   };
   const Rows expected{
