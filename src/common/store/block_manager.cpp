@@ -3,16 +3,29 @@
 #include <cstddef>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "platform/exceptions.h"
 
 namespace quillon {
+namespace {
+
+constexpr uint64_t kMaxSpareSize = 64 * 1024;
+
+}  // namespace
+
+TBlockManager::~TBlockManager() {
+  FreeAllBlocks();
+  ::operator delete(spare_block_);
+}
 
 TStoreBlockHeader* TBlockManager::AllocBlock(uint16_t item_count) {
-  const uint64_t size = sizeof(TStoreBlockHeader) + uint64_t{item_count} * ItemSize();
+  const uint64_t size = BlockSize(item_count);
   if (size > uint64_t{std::numeric_limits<std::ptrdiff_t>::max()}) throw std::bad_alloc();
 
-  auto* block = new (::operator new(static_cast<size_t>(size))) TStoreBlockHeader{item_count, 0, nullptr, block_list_};
+  void* const memory = spare_block_ && size == spare_size_ ? std::exchange(spare_block_, nullptr)
+                                                           : ::operator new(static_cast<size_t>(size));
+  auto* block = new (memory) TStoreBlockHeader{item_count, 0, nullptr, block_list_};
   if (block_list_) block_list_->PrevBlock = block;
   block_list_ = block;
   return block;
@@ -32,7 +45,12 @@ void TBlockManager::FreeBlock(TStoreBlockHeader* block) {
 void TBlockManager::FreeAllBlocks() {
   while (TStoreBlockHeader* block = block_list_) {
     block_list_ = block->NextBlock;
-    ::operator delete(block);
+    if (const uint64_t size = BlockSize(block->ItemCount); !block_list_ && size <= kMaxSpareSize) {
+      ::operator delete(std::exchange(spare_block_, block));
+      spare_size_ = size;
+    } else {
+      ::operator delete(block);
+    }
   }
   free_items_ = nullptr;
   lost_blocks_ = false;

@@ -14,11 +14,14 @@ class TBlockManager {
   TBlockManager() = default;
   TBlockManager(const TBlockManager&) = delete;
   TBlockManager& operator=(const TBlockManager&) = delete;
-  ~TBlockManager() { FreeAllBlocks(); }
+  ~TBlockManager();
 
   // A block whose items are neither initialised nor on the free list: the caller fills it in place.
   TStoreBlockHeader* AllocBlock(uint16_t item_count);
   void FreeBlock(TStoreBlockHeader* block);
+
+  // The memory of one small block is kept, so that a store which is filled again and again with few rows does not
+  // allocate.
   void FreeAllBlocks();
 
   // An item marked as used; the caller sets the rest of its header.
@@ -58,11 +61,16 @@ class TBlockManager {
 
  private:
   size_t ItemSize() const { return sizeof(TStoreItemHeader) + ItemRecordSize; }
+  uint64_t BlockSize(uint16_t item_count) const {
+    return sizeof(TStoreBlockHeader) + uint64_t{item_count} * ItemSize();
+  }
   bool LiesInABlock(const TStoreItemHeader* item) const;
   void UnlinkFreeItem(TStoreItemHeader* item);
 
   TStoreItemHeader* free_items_ = nullptr;
   TStoreBlockHeader* block_list_ = nullptr;
+  void* spare_block_ = nullptr;
+  uint64_t spare_size_ = 0;
   bool lost_blocks_ = false;  // until a block is freed, every item that was handed out can safely be read
 };
 
