@@ -178,8 +178,7 @@ TEST_P(Unloading, TheLibraryLeavesNothingBehind) {
     }
     ASSERT_FALSE(is_loaded());
   }
-  // Less than the smallest block for each round.
-  EXPECT_LT(HeapBytesInUse() - heap_before, (kRounds - kWarmUp) * 4);
+  EXPECT_LE((HeapBytesInUse() - heap_before) / (kRounds - kWarmUp), RuntimeBytesPerLoad());
 }
 
 }  // namespace

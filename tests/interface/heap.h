@@ -8,4 +8,7 @@ namespace quillon::host {
 // by itself.
 int64_t HeapBytesInUse();
 
+// What the compiler's runtime keeps, out of the driver's reach, of each load of a library.
+int64_t RuntimeBytesPerLoad();
+
 }  // namespace quillon::host

@@ -9,4 +9,6 @@ int64_t HeapBytesInUse() {
   return static_cast<int64_t>(heap.uordblks + heap.hblkhd);
 }
 
+int64_t RuntimeBytesPerLoad() { return 0; }
+
 }  // namespace quillon::host

@@ -12,4 +12,7 @@ int64_t HeapBytesInUse() {
   return bytes;
 }
 
+// MinGW's thread library is linked into the DLL, and never frees its own locks and thread records.
+int64_t RuntimeBytesPerLoad() { return 1024; }
+
 }  // namespace quillon::host
