@@ -14,9 +14,17 @@ TMemSQLCursor::TMemSQLCursor(int32_t host_version) : TMemSQLCursor(host_version,
 TMemSQLCursor::TMemSQLCursor(int32_t host_version, std::unique_ptr<TData> data)
     : TQxSQLObject(hkReader, host_version), own_data_(std::move(data)), data_(own_data_.get()) {}
 
-void TMemSQLCursor::AssignData(TData& data) {
-  record_.resize(data.RecordSize());
+TMemSQLCursor::~TMemSQLCursor() { LeaveRow(); }
+
+// A row that was being filled, and was not appended, still owns its values.
+void TMemSQLCursor::LeaveRow() {
+  if (state_ == State::kFilling) data_->FreeComplexFields(record_.data(), Blobs::kInclude);
   state_ = State::kNoRow;
+}
+
+void TMemSQLCursor::AssignData(TData& data) {
+  LeaveRow();
+  record_.resize(data.RecordSize());
   if (&data == data_) return;
   data_ = &data;
   own_data_.reset();
@@ -29,7 +37,8 @@ void TMemSQLCursor::RegisterField(std::unique_ptr<TFieldDesc> field) {
 }
 
 void TMemSQLCursor::OpenData() {
-  state_ = State::kNoRow;
+  LeaveRow();
+  if (!data_->AutoDescribe) data_->BuildFields();
   data_->Open();
   ScopeExit close([this] { IgnoringFailure([this] { Close(); }); });
   record_.resize(data_->RecordSize());
@@ -37,8 +46,10 @@ void TMemSQLCursor::OpenData() {
 }
 
 void TMemSQLCursor::StartFilling() {
-  if (state_ != State::kFilling) data_->ResetRecordBuffer(record_.data());
+  if (state_ == State::kFilling) return;
+  data_->ResetRecordBuffer(record_.data());
   state_ = State::kFilling;
+  data_->CreateComplexFields(record_.data(), Blobs::kInclude);
 }
 
 void TMemSQLCursor::SetFieldValue(int column, const Variant& value) {
@@ -53,14 +64,14 @@ void TMemSQLCursor::AppendRecord() {
 }
 
 void TMemSQLCursor::RewindData() {
-  state_ = State::kNoRow;
+  LeaveRow();
   data_->MoveToStart();
 }
 
 TDbxStatus TMemSQLCursor::Next() {
   if (state_ == State::kAbandoned) throw Exception(u"The reader has lost its connection");
   // Moving may release the values of the current row, also when it fails.
-  state_ = State::kNoRow;
+  LeaveRow();
   if (!data_->IsOpen()) return dsEndOfData;
   data_->ReadNextRecord(record_.data());
   if (data_->IsEof()) return dsEndOfData;
@@ -69,7 +80,7 @@ TDbxStatus TMemSQLCursor::Next() {
 }
 
 void TMemSQLCursor::Close() {
-  state_ = State::kNoRow;
+  LeaveRow();
   if (data_->IsOpen()) data_->Close();
 }
 

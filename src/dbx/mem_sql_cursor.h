@@ -36,6 +36,7 @@ class TMemSQLCursor : public TQxSQLObject {
   // Over an empty store in memory.
   explicit TMemSQLCursor(int32_t host_version);
   TMemSQLCursor(int32_t host_version, std::unique_ptr<TData> data);
+  ~TMemSQLCursor() override;
 
   static constexpr bool Serves(TDbxHandleKind kind) { return kind == hkReader; }
 
@@ -104,6 +105,7 @@ class TMemSQLCursor : public TQxSQLObject {
 
   const TFieldDesc& Field(int column) const { return data_->Fields().DescAt(column); }
   void StartFilling();
+  void LeaveRow();
 
   // Where the current row has the field's value, in stored form; null for a null value.
   const uint8_t* StoredValue(const TFieldDesc& field);
