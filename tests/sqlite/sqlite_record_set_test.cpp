@@ -133,23 +133,6 @@ TEST_P(SQLiteRecordSet, DetectionLooksAtEveryRowOfEveryUndeterminedColumn) {
   EXPECT_EQ(query.Run(), u"1,1,1;2,2.5,2;3.5,3,0.5");
 }
 
-TEST_P(SQLiteRecordSet, AStatementThatWritesAndReturnsRowsRunsOnceAndReportsALateFailure) {
-  const auto connection = ConnectToMemory();
-  if (connection->API().sqlite3_libversion_number() < 3'035'000) GTEST_SKIP() << "This engine has no RETURNING.";
-  Sql(*connection, u"CREATE TABLE t(a INTEGER PRIMARY KEY, b REFERENCES t DEFERRABLE INITIALLY DEFERRED)");
-  Query insert(*connection, u"INSERT INTO t(b) VALUES (?1), (?1) RETURNING +a",
-               {{pidDetectUndeclaredTypes, true}, {pidFetchRows, 1}});
-  EXPECT_EQ(insert.BindIntegers({1}).Run(), u"1;2");
-  insert.Close();
-  EXPECT_THROW(
-      {
-        insert.BindIntegers({99}).Open();
-        insert.Close();
-      },
-      ESQLiteError);
-  EXPECT_EQ(Sql(*connection, u"SELECT count(*) FROM t"), u"2");
-}
-
 TEST_P(SQLiteRecordSet, RowsComeInBlocksUntilTheyEndOrFail) {
   const auto connection = ConnectToMemory();
   Sql(*connection, u"CREATE TABLE t(a INT, b TEXT); INSERT INTO t VALUES (1, 'a'), (2, 'b'), (3, NULL), (4, 'd')");

@@ -42,5 +42,25 @@ TEST_F(CipherLibrary, APreparedQueryStillFollowsTheSchema) {
   EXPECT_EQ(Sql(connection_, u"PRAGMA index_list(t)"), u"");
 }
 
+// The compiled-in engine is too old for RETURNING.
+TEST(SystemLibrary, AStatementThatWritesAndReturnsRowsRunsOnceAndReportsALateFailure) {
+  TSQLiteConnection connection;
+  connection.SetPropValue(pidDatabase, u":memory:");
+  connection.Connect();
+  if (connection.API().sqlite3_libversion_number() < 3'035'000) GTEST_SKIP() << "This engine has no RETURNING.";
+  Sql(connection, u"CREATE TABLE t(a INTEGER PRIMARY KEY, b REFERENCES t DEFERRABLE INITIALLY DEFERRED)");
+  Query insert(connection, u"INSERT INTO t(b) VALUES (?1), (?1) RETURNING +a",
+               {{pidDetectUndeclaredTypes, true}, {pidFetchRows, 1}});
+  EXPECT_EQ(insert.BindIntegers({1}).Run(), u"1;2");
+  insert.Close();
+  EXPECT_THROW(
+      {
+        insert.BindIntegers({99}).Open();
+        insert.Close();
+      },
+      ESQLiteError);
+  EXPECT_EQ(Sql(connection, u"SELECT count(*) FROM t"), u"2");
+}
+
 }  // namespace
 }  // namespace quillon
