@@ -4,6 +4,7 @@
 
 #include "dbx/lite_command.h"
 #include "dbx/lite_meta_data.h"
+#include "dbx/tracelet_client.h"
 #include "sqlite/sqlite_connection.h"
 #include "sqlite/sqlite_error.h"
 
@@ -86,5 +87,9 @@ Variant TLiteConnection::GetOption(int32_t id) const {
 std::unique_ptr<TQxSQLCommand> TLiteConnection::GetSQLCommand() { return std::make_unique<TLiteCommand>(*this); }
 
 std::unique_ptr<TCommandHandle> TLiteConnection::GetSQLMetaData() { return std::make_unique<TLiteMetaData>(*this); }
+
+std::shared_ptr<TTraceletClient> TLiteConnection::CreateTraceletClient() const {
+  return std::make_shared<TLiteTraceletClient>();
+}
 
 }  // namespace quillon

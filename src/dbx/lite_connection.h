@@ -26,6 +26,9 @@ class TLiteConnection final : public TQxSQLConnection {
   // A command copies these when it is made.
   bool ExtendedFieldsInfo = false;
   bool UnknownAsString = false;
+
+ protected:
+  std::shared_ptr<TTraceletClient> CreateTraceletClient() const override;
 };
 
 }  // namespace quillon

@@ -1,5 +1,8 @@
 #include "dbx/lite_cursor.h"
 
+#include "common/store/blob.h"
+#include "dbx/trace_texts.h"
+#include "platform/text.h"
 #include "sqlite/sqlite_record_set.h"
 
 namespace quillon {
@@ -15,6 +18,14 @@ void TLiteCursor::PrepareStatement() {
 
 void TLiteCursor::BeforeExecute() {
   if (StoredProc) BuildProcCall();
+}
+
+TQxSQLCursor::TParamTraceText TLiteCursor::GetParamTraceText(const TParamDesc& param) const {
+  const TDataTypeCode type = param.GetDataType();
+  if (type == fdtCursor && HasTraceValue(param)) return {ParamTypeName(type), u""};
+  const auto* blob = HasTraceValue(param) ? dynamic_cast<const TBlob*>(param.GetValue().ObjectRef()) : nullptr;
+  if (!blob) return TQxSQLCursor::GetParamTraceText(param);
+  return {ParamTypeName(type), Concat(type == fdtBlob ? u"<BLOB:" : u"<MEMO:", UIntToStr(blob->GetSize()), u">")};
 }
 
 // The provider raises: SQLite has no procedures to call.

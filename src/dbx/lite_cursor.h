@@ -17,6 +17,7 @@ class TLiteCursor final : public TQxSQLCursor {
   bool IsNullable(const TFieldDesc& field) const override { return !field.NotNull; }
   bool IsAutoIncrement(const TFieldDesc& field) const override { return field.AutoIncrement; }
   void BeforeExecute() override;
+  TParamTraceText GetParamTraceText(const TParamDesc& param) const override;
 
  private:
   void BuildProcCall();

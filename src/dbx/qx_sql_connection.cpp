@@ -31,13 +31,17 @@ void TQxSQLConnection::Connect(std::u16string_view server, std::u16string_view u
   provider_connection_->SetUserName(user);
   provider_connection_->SetPassword(password);
   provider_connection_->SetServer(server);
+  const TTracedStep step = TraceStart(mekConnect);
   const ScopedValue connecting(connecting_, true);
   provider_connection_->Connect();
+  TraceEnd(step);
 }
 
 void TQxSQLConnection::Disconnect() {
+  const TTracedStep step = TraceStart(mekDisconnect);
   for (TQxSQLCursor* cursor : cursors_) cursor->Abandon();
   provider_connection_->Disconnect();
+  TraceEnd(step);
 }
 
 std::unique_ptr<TCommandHandle> TQxSQLConnection::CreateCommand(std::u16string_view command_type) {
@@ -48,6 +52,7 @@ std::unique_ptr<TCommandHandle> TQxSQLConnection::CreateCommand(std::u16string_v
 }
 
 TQxSQLTransaction& TQxSQLConnection::BeginTransaction(int32_t isolation) {
+  const TTracedStep step = TraceStart(mekStartTransaction);
   // The handle comes first: once the transaction has begun, the host must get it.
   TQxSQLTransaction& transaction = transactions_.emplace_back(TQxSQLTransaction{this, NewTransactionInfo(isolation)});
   ScopeExit drop_handle([this] { transactions_.pop_back(); });
@@ -57,17 +62,22 @@ TQxSQLTransaction& TQxSQLConnection::BeginTransaction(int32_t isolation) {
   provider_connection_->SetPropValue(pidAutoCommit, false);
   last_isolation_ = transaction.Info.IsolationLevel;
   drop_handle.Dismiss();
+  TraceEnd(step);
   return transaction;
 }
 
 void TQxSQLConnection::Commit(const TQxSQLTransaction* transaction) {
+  const TTracedStep step = TraceStart(mekCommit);
   provider_connection_->GetInternalTransaction().Commit();
   TransactionEnded(transaction);
+  TraceEnd(step);
 }
 
 void TQxSQLConnection::Rollback(const TQxSQLTransaction* transaction) {
+  const TTracedStep step = TraceStart(mekRollback);
   provider_connection_->GetInternalTransaction().Rollback();
   TransactionEnded(transaction);
+  TraceEnd(step);
 }
 
 void TQxSQLConnection::TransactionEnded(const TQxSQLTransaction* transaction) {

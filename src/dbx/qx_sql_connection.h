@@ -11,6 +11,7 @@
 #include "dbx/driver_options.h"
 #include "dbx/qx_sql_object.h"
 #include "dbx/qx_sql_transaction.h"
+#include "monitor/monitor_event.h"
 
 namespace quillon {
 
@@ -18,6 +19,7 @@ class TCommandHandle;
 class THostProperties;
 class TQxSQLCommand;
 class TQxSQLCursor;
+class TTraceletClient;
 
 // What a connection handle stands for: a provider's connection, the host's options, and the cursors and transaction
 // handles that were made from it. The cursors may outlive it, and are then detached.
@@ -67,6 +69,10 @@ class TQxSQLConnection : public TQxSQLObject {
   void AttachCursor(TQxSQLCursor& cursor);
   void DetachCursor(TQxSQLCursor& cursor) noexcept;
 
+  // Reports the start of an operation of `starting`, or with null an end, and answers the event's serial. The host
+  // hears of starts and failures, the monitor of everything. Callers drop what it raises: tracing changes no result.
+  int32_t TraceEvent(const TQxSQLObject* starting, TMonitorEvent event) const;
+
   DbxTraceCallback TraceCallback = nullptr;  // tracing is on while it is set
   void* TraceCallbackInfo = nullptr;
 
@@ -89,11 +95,25 @@ class TQxSQLConnection : public TQxSQLObject {
  protected:
   virtual void BeforeBeginTransaction(const TDbxTransactionInfo&) {}
   virtual void AfterBeginTransaction(const TDbxTransactionInfo&) {}
+  virtual std::shared_ptr<TTraceletClient> CreateTraceletClient() const;
 
   bool connecting_ = false;
 
  private:
+  struct TTracedStep {
+    TMonitorEventKind Kind;
+    int32_t Serial = 0;  // 0 when the start was not traced
+  };
+
   void TransactionEnded(const TQxSQLTransaction* transaction);
+
+  // A step of the connection that fails has no end event.
+  TTracedStep TraceStart(TMonitorEventKind kind) const;
+  void TraceEnd(TTracedStep step) const;
+  void ForwardTrace(const std::u16string& text, int32_t category) const;
+  void SetTraceletOption(int32_t id, const Variant& value) const;
+  // The one of the process, and null once that is ending.
+  std::shared_ptr<TTraceletClient> GetTraceletClient() const;
 
   std::unique_ptr<TQxConnection> provider_connection_;
   std::shared_ptr<TQxSQLConnection> self_{this, [](TQxSQLConnection*) {}};

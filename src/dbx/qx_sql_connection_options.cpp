@@ -68,6 +68,10 @@ void TQxSQLConnection::SetOption(int32_t id, const Variant& value) {
     case cxoVendorLib:
       VendorLib = value.ToText();
       break;
+    case cxoTraceletHost:
+    case cxoTraceletPort:
+      SetTraceletOption(id, value);
+      break;
   }
 }
 

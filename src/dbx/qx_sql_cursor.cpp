@@ -37,15 +37,29 @@ void TQxSQLCursor::SetSQL(std::u16string_view text) {
   sql_text_ = std::move(numbered);
 }
 
+bool TQxSQLCursor::IsTraced() const { return connection_ && connection_->TraceCallback; }
+
 void TQxSQLCursor::PrepareStatement() {
   if (!PrepareRequested) return;
+  if (IsTraced()) return PrepareTraced();
   GetRecordSet().Prepare();
 }
 
 bool TQxSQLCursor::ExecuteWithRetry() {
   TQxConnection& connection = ProviderConnection();
   ScopeExit report_failure([this] { AfterExecute(false); });
-  BeforeExecute();
+  if (IsTraced()) [[unlikely]] {
+    ExecuteTraced(connection);
+  } else {
+    BeforeExecute();
+    ExecuteOrRetry(connection);
+  }
+  report_failure.Dismiss();
+  AfterExecute(true);
+  return GetData().IsOpen();
+}
+
+void TQxSQLCursor::ExecuteOrRetry(TQxConnection& connection) {
   connection.Reconnected = false;
   try {
     ExecuteByCommandType();
@@ -53,9 +67,6 @@ bool TQxSQLCursor::ExecuteWithRetry() {
     if (!connection.Reconnected) throw;
     ExecuteByCommandType();
   }
-  report_failure.Dismiss();
-  AfterExecute(true);
-  return GetData().IsOpen();
 }
 
 void TQxSQLCursor::ExecuteByCommandType() {

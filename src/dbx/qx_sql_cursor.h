@@ -7,6 +7,7 @@
 
 #include "common/access/qx_record_set.h"
 #include "dbx/mem_sql_cursor.h"
+#include "monitor/monitor_event.h"
 
 namespace quillon {
 
@@ -40,18 +41,38 @@ class TQxSQLCursor : public TMemSQLCursor {
   // Closes the cursor, executes, and opens it if there is a result set. Returns whether there is one.
   bool ExecuteWithRetry();
 
+  // The text and the parameters' present values, as an execution is traced.
+  TMonitorEvent ExecuteEvent() const;
+
   int16_t GetFieldPrecision(const TFieldDesc& field) const override;
 
   bool StoredProc = false;  // the text is the name of a procedure
   bool PrepareRequested = false;
 
  protected:
+  struct TParamTraceText {
+    std::u16string TypeName;
+    std::u16string ValueText;
+  };
+
+  virtual TParamTraceText GetParamTraceText(const TParamDesc& param) const;
   virtual bool NumbersParamMarkers() const { return true; }
   virtual void BeforeExecute() {}
   virtual void AfterExecute(bool /*succeeded*/) noexcept {}
 
  private:
+  void ExecuteOrRetry(TQxConnection& connection);
   void ExecuteByCommandType();
+
+  bool IsTraced() const;
+  void PrepareTraced();
+  void ExecuteTraced(TQxConnection& connection);
+  // As with TQxSQLConnection::TraceEvent(), but an event that cannot be made or sent is left out.
+  template <typename MakeEvent>
+  int32_t Trace(const TQxSQLObject* starting, int32_t serial, MakeEvent make_event) const;
+  int32_t TracePrepare(const TQxSQLObject* starting, int32_t serial) const;
+  int32_t TraceExecute(const TQxSQLObject* starting, int32_t serial) const;
+  void TraceFailure(TMonitorEventKind kind, int32_t serial);
 
   TQxSQLConnection* connection_ = nullptr;
   std::u16string sql_text_;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/system.h"
@@ -16,8 +17,7 @@ namespace quillon {
 template <typename T>
 class UntilUnload {
  public:
-  template <typename Make>
-  static std::shared_ptr<T> Get(Make make) {
+  static std::shared_ptr<T> Get(const std::function<std::shared_ptr<T>()>& make) {
     if (released_) return nullptr;
     static UntilUnload holder(make());
     return holder.IsUsable() ? holder.object_ : nullptr;
