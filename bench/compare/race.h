@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "contender.h"
+
+namespace quillon::bench {
+
+enum class Work { kInserts, kScan, kScatteredLookUps, kOrderedLookUps };
+
+// Lets contenders take turns at the same work, so that whatever else the machine does falls on all of them alike.
+// Returns the best time of each, in nanoseconds per row. Raises std::runtime_error when their answers differ.
+std::vector<double> Race(const std::vector<std::unique_ptr<Contender>>& contenders, Detail detail, Work work);
+
+}  // namespace quillon::bench
