@@ -221,6 +221,7 @@ DBX_API DbxStatus DBX_CALL DBXParameterRow_SetParameterType(DbxHandle row, int32
  *   SetInt64                     xsMoney: ten-thousandths
  *   SetDouble                    xtTimeStamp: milliseconds
  *
+ * Moments are stored as text in the connection's "DateFormat" and "TimeFormat", and so without milliseconds by default.
  * A null `text` or time stamp sets NULL, as does a DbxBcd of precision 0. SQLite has no decimal type: a DbxBcd is
  * stored exactly when it is a 64-bit integer, and else as the nearest double. SetTimeStampOffset reads the DbxTimeStamp
  * at the start of its value. */

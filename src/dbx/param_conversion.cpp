@@ -28,19 +28,6 @@ int64_t AsDeclared(int32_t value, int32_t dbx_type) {
   return value;
 }
 
-// Nothing when the number has a fraction or needs more than 64 bits.
-std::optional<int64_t> WholeNumberOf(const TBcdValue& value) {
-  const uint64_t limit = uint64_t{INT64_MAX} + value.IsNegative();
-  const int whole_digits = value.Precision - value.Scale();
-  uint64_t magnitude = 0;
-  for (int position = 0; position < value.Precision; ++position) {
-    const auto digit = static_cast<uint64_t>(value.Digit(position));
-    if (position >= whole_digits ? digit != 0 : magnitude > (limit - digit) / 10) return std::nullopt;
-    if (position < whole_digits) magnitude = magnitude * 10 + digit;
-  }
-  return static_cast<int64_t>(value.IsNegative() ? 0 - magnitude : magnitude);
-}
-
 struct TScalarConversion {
   TTypedValue operator()(bool value) const { return {fdtBoolean, value}; }
 
@@ -62,12 +49,11 @@ struct TScalarConversion {
 
   TTypedValue operator()(const TBcdValue& value) const {
     if (value.Precision == 0) return {Type, Variant::Null()};
-    BcdToDouble(value);  // refuses a malformed record now, and not when the command runs
     const bool sized = Declared.Precision != 0 || Declared.Scale != 0;
     const bool integral = sized ? Declared.Scale == 0 && Declared.Precision <= kMaxInt64Digits
                                 : value.Scale() == 0 && value.Precision <= kMaxInt64Digits;
-    const std::optional<int64_t> whole = WholeNumberOf(value);
-    if (whole && (integral || !IsExactAsDouble(*whole))) return {fdtInt64, *whole};
+    // This also refuses a malformed record now, and not when the command runs.
+    if (const std::optional<int64_t> whole = TryBcdToInt64(value); whole && integral) return {fdtInt64, *whole};
     return {fdtFMTBCD, value};
   }
 

@@ -56,6 +56,19 @@ std::u16string BcdToStr(const TBcdValue& value, char16_t decimal_separator) {
 
 double BcdToDouble(const TBcdValue& value) { return Decimal::Of(value).ToDouble().value(); }
 
+std::optional<int64_t> TryBcdToInt64(const TBcdValue& value) {
+  Decimal::Of(value);  // refuses a malformed record
+  const uint64_t limit = uint64_t{INT64_MAX} + value.IsNegative();
+  uint64_t magnitude = 0;
+  for (int position = 0; position < value.Precision; ++position) {
+    const auto digit = static_cast<uint64_t>(value.Digit(position));
+    const bool in_fraction = position >= WholeDigits(value);
+    if (in_fraction ? digit != 0 : magnitude > (limit - digit) / 10) return std::nullopt;
+    if (!in_fraction) magnitude = magnitude * 10 + digit;
+  }
+  return static_cast<int64_t>(value.IsNegative() ? 0 - magnitude : magnitude);
+}
+
 int CompareBcd(const TBcdValue& a, const TBcdValue& b) {
   const int sign = a.IsNegative() ? -1 : 1;
   if (a.IsNegative() == b.IsNegative()) return sign * CompareMagnitudes(a, b);

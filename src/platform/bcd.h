@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,7 @@ TBcdValue FloatToBcd(double value);
 // These take records from the host too: one with an impossible precision, scale or digit raises EConvertError.
 std::u16string BcdToStr(const TBcdValue& value, char16_t decimal_separator);
 double BcdToDouble(const TBcdValue& value);
+std::optional<int64_t> TryBcdToInt64(const TBcdValue& value);  // nothing for a fraction, or past 64 bits
 
 // -1, 0 or 1 by value, whatever the precisions and scales.
 int CompareBcd(const TBcdValue& a, const TBcdValue& b);

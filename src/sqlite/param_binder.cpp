@@ -14,7 +14,6 @@ namespace {
 
 constexpr size_t kUtf8BytesPerCodeUnit = 3;
 constexpr size_t kLongestShortText = 4096;
-constexpr int kInt64Digits = 19;
 
 [[noreturn]] void FailIncorrectParameter() { throw Exception(u"Incorrect parameter."); }
 
@@ -25,12 +24,6 @@ TBlob* BlobOf(const Variant& value) {
   TObject* object = value.ObjectRef();
   if (object && !IsClassOf(object, TBlob::kClass)) FailCannotConvert();
   return static_cast<TBlob*>(object);
-}
-
-std::optional<int64_t> ExactInteger(const TBcdValue& value) {
-  TBcdValue whole;
-  if (!RescaleBcd(value, whole, kInt64Digits, 0)) return std::nullopt;
-  return TryStrToInt64(BcdToStr(whole, u'.'));
 }
 
 }  // namespace
@@ -118,7 +111,7 @@ int ParamBinder::BindValue(Slot& slot, TDataTypeCode type, const Variant& value)
 int ParamBinder::BindDecimal(Slot& slot, const Variant& value) {
   const double real = value.ToDouble();
   if (std::abs(real) >= 0x1p53 && std::abs(real) <= 0x1p63) {
-    if (const auto integer = ExactInteger(value.ToBcd()))
+    if (const auto integer = TryBcdToInt64(value.ToBcd()))
       return api_.sqlite3_bind_int64(statement_, slot.Number, *integer);
   }
   return api_.sqlite3_bind_double(statement_, slot.Number, real);

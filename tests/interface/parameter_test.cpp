@@ -290,6 +290,35 @@ TEST_P(Params, TextsAndBytesReadBackWithinTheDeclaredSize) {
   EXPECT_EQ(dbx.DBXRow_GetFixedBytes(command, 0, two, 0, 0, &is_null), dsBufferTooSmall);
 }
 
+TEST_P(Params, MomentsFollowTheConnectionsFormatsAlsoWhenPrepared) {
+  const Connection formatted =
+      Connect({{"Prepared", "True"}, {"DateFormat", "dd.mm.yyyy"}, {"TimeFormat", "hh:nn:ss.zzz"}});
+  Exec(formatted, "CREATE TABLE t (a DATETIME)");
+  const Command insert(formatted);
+  insert.Prepare("INSERT INTO t VALUES (?)");
+  insert.Declare(0, xtDateTime);
+  const DbxTimeStamp stamp = {2019, 11, 27, 12, 34, 56, 789};
+  insert.Check(dbx.DBXWritableRow_SetTimeStamp(insert, 0, &stamp));
+  insert.Execute();
+  EXPECT_EQ(Query(formatted, "SELECT a, a || '' FROM t"), "2019-11-27 12:34:56.789|27.11.2019 12:34:56.789");
+}
+
+TEST_P(Params, OnlyAProcedureTakesTheZeroDateAndAnEmptyFixedStringForNull) {
+  for (const std::string type : {"Dbx.SQL", "Dbx.StoredProcedure"}) {
+    const Command call(connection, type);
+    call.Declare(0, xtDate);
+    call.Declare(1, xtZString, xsFixed);
+    call.Check(dbx.DBXWritableRow_SetDate(call, 0, 693594));
+    call.Check(dbx.DBXWritableRow_SetString(call, 1, "", 0));
+    for (const int32_t ordinal : {0, 1}) {
+      uint8_t value[4];
+      DbxBool is_null = 1;
+      call.Check(dbx.DBXRow_GetFixedBytes(call, ordinal, value, 0, 0, &is_null));
+      EXPECT_EQ(is_null, type == "Dbx.SQL" ? 0 : -1) << type << ordinal;
+    }
+  }
+}
+
 TEST_P(Params, ABlobMayBeReplacedWhileRowsAreStillBeingFetched) {
   const Connection streaming = Connect({{"FetchAll", "False"}});
   const Command select(streaming);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <filesystem>
 
 #include "interface/fixture.h"
 
@@ -107,6 +108,14 @@ TEST_P(Readers, AStringIsCutAtAWholeCharacterToTheLengthThatWasAnnounced) {
       EXPECT_EQ(std::ssize(reader.Text(0).value()), column.Length - 1);
     }
   }
+}
+
+TEST_P(Readers, UnderAHostBridgeAWideStringsPrecisionCountsTheTerminator) {
+  // Only the module's name matters.
+  std::filesystem::copy_file(LibraryFile(), folder.File(u"DbxIntf.dll"));
+  const Library bridge(folder.File(u"DbxIntf.dll"));
+  const Connection bridged = Connect({{"UseUnicode", "True"}});
+  EXPECT_EQ(Command(bridged).Execute("CREATE TABLE t (a VARCHAR(50)); SELECT a FROM t").Columns()[0].Precision, 51);
 }
 
 TEST_P(Readers, WithoutACurrentRowEveryValueIsNull) {
