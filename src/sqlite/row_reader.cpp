@@ -20,6 +20,11 @@ constexpr size_t kGuidLength = 38;
                            IntToStr(static_cast<int64_t>(size) * 8), u"-bit field"));
 }
 
+[[noreturn]] void FailNotWhole(double value, const TFieldDesc& field) {
+  throw ERangeError(Concat(u"The value ", FloatToStr(value, u'.'), u" of column \"", field.FieldName,
+                           u"\" does not fit the integer type of its first row"));
+}
+
 TBlob& BlobAt(const uint8_t* slot) { return *static_cast<TBlob*>(TData::ObjectOfSlot(slot)); }
 
 ByteView CutBytes(ByteView bytes, size_t limit) { return bytes.first(std::min(bytes.size(), limit)); }
@@ -32,12 +37,12 @@ std::u16string BlobLiteral(ByteView bytes) {
 
 }  // namespace
 
-RowReader::RowReader(TData& store, bool literal_values) : store_(store) {
+RowReader::RowReader(TData& store, bool literal_values) : store_(store), literal_values_(literal_values) {
   columns_.reserve(store.Fields().size());
   for (const auto& field : store.Fields()) {
     if (!field->IsStored()) continue;
     ValueReader read = [](RowReader&, const Column&, uint8_t*) { return false; };
-    if (field->SourceIndex >= 0) read = literal_values ? Call<&RowReader::ReadLiteral> : ReaderOf(field->GetDataType());
+    if (field->SourceIndex >= 0) read = ReaderOf(field->GetDataType());
     columns_.push_back({.Read = read,
                         .Index = field->SourceIndex,
                         .ValueOffset = field->ValueOffset,
@@ -86,6 +91,13 @@ RowReader::ValueReader RowReader::ReaderOf(TDataTypeCode type) {
   FailAssertion();
 }
 
+void RowReader::RefuseFractions(int index) {
+  const auto column = std::ranges::find(columns_, index, &Column::Index);
+  if (column == columns_.end()) return;
+  if (column->Field->GetDataType() == fdtInt32) column->Read = Call<&RowReader::ReadWholeNumber<int32_t>>;
+  if (column->Field->GetDataType() == fdtInt64) column->Read = Call<&RowReader::ReadWholeNumber<int64_t>>;
+}
+
 void RowReader::SetSource(TSQLiteConnection& connection, sqlite3_stmt* statement) {
   connection_ = &connection;
   api_ = &connection.API();
@@ -95,8 +107,16 @@ void RowReader::SetSource(TSQLiteConnection& connection, sqlite3_stmt* statement
 
 void RowReader::ReadRow(uint8_t* record) {
   if (store_.HasBlobFields()) store_.CreateComplexFields(record, Blobs::kInclude);
+  if (literal_values_) return ReadRowLiteral(record);
   for (const Column& column : columns_) {
     record[column.NullOffset] = column.Read(*this, column, record + column.ValueOffset) ? 0 : 1;
+  }
+}
+
+void RowReader::ReadRowLiteral(uint8_t* record) {
+  for (const Column& column : columns_) {
+    record[column.NullOffset] = column.Index < 0 ? 1 : 0;
+    if (column.Index >= 0) BlobAt(record + column.ValueOffset).AppendFetched(AsBytes(Literal(column)));
   }
 }
 
@@ -189,6 +209,15 @@ bool RowReader::ReadInteger(const Column& column, uint8_t* slot) {
   }
   Store(slot, static_cast<T>(*value));
   return true;
+}
+
+template <typename T>
+bool RowReader::ReadWholeNumber(const Column& column, uint8_t* slot) {
+  if (StorageClass(column) == SQLITE_FLOAT) [[unlikely]] {
+    const double value = Real(column).value();
+    if (value != std::trunc(value) || std::abs(value) >= 0x1p63) FailNotWhole(value, *column.Field);
+  }
+  return ReadInteger<T>(column, slot);
 }
 
 template <typename T>
@@ -336,11 +365,6 @@ bool RowReader::ReadWideMemo(const Column& column, uint8_t* slot) {
   const auto text = Text(column);
   if (text) BlobAt(slot).AppendFetched(AsBytes(ToWide(*text, kNoLimit)));
   return text.has_value();
-}
-
-bool RowReader::ReadLiteral(const Column& column, uint8_t* slot) {
-  BlobAt(slot).AppendFetched(AsBytes(Literal(column)));
-  return true;
 }
 
 }  // namespace quillon

@@ -18,6 +18,10 @@ class RowReader {
   // With `literal_values` every field is a wide memo, and is given the SQL literal of its value.
   RowReader(TData& store, bool literal_values);
 
+  // For a column whose type is only a guess from its first row: if that is an integer type, a later real that no
+  // integer equals fails its row and is not cut.
+  void RefuseFractions(int index);
+
   // Chooses the statement that the next rows come from.
   void SetSource(TSQLiteConnection& connection, sqlite3_stmt* statement);
 
@@ -44,6 +48,7 @@ class RowReader {
     return (reader.*Method)(column, slot);
   }
   static ValueReader ReaderOf(TDataTypeCode type);
+  void ReadRowLiteral(uint8_t* record);
 
   // The engine's values. Each answers nothing for NULL.
   int StorageClass(const Column& column) const { return api_->sqlite3_column_type(statement_, column.Index); }
@@ -61,6 +66,8 @@ class RowReader {
 
   template <typename T>
   bool ReadInteger(const Column& column, uint8_t* slot);
+  template <typename T>
+  bool ReadWholeNumber(const Column& column, uint8_t* slot);
   template <typename T>
   bool ReadReal(const Column& column, uint8_t* slot);
   bool ReadBoolean(const Column& column, uint8_t* slot);
@@ -83,9 +90,9 @@ class RowReader {
   bool ReadBlob(const Column& column, uint8_t* slot);
   bool ReadMemo(const Column& column, uint8_t* slot);
   bool ReadWideMemo(const Column& column, uint8_t* slot);
-  bool ReadLiteral(const Column& column, uint8_t* slot);
 
   TData& store_;
+  bool literal_values_;
   std::vector<Column> columns_;
   TSQLiteConnection* connection_ = nullptr;
   const TSQLite3API* api_ = nullptr;

@@ -31,6 +31,9 @@ void TSQLiteRecordSet::BuildFields() {
   reader_.reset();
   TQxRecordSet::BuildFields();
   reader_ = std::make_unique<RowReader>(*this, literal_values_);
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    if (columns_[i].TypedByFirstRow) reader_->RefuseFractions(static_cast<int>(i));
+  }
   fields_outdated_ = false;
 }
 

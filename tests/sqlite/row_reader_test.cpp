@@ -29,12 +29,17 @@ TEST_P(RowReading, EveryDeclaredTypeMakesTheRoundTripThroughAFile) {
   for (const auto& [page, text] : texts) {
     const ScopedCodePage code_page(page);
     const std::pair<std::u16string_view, TypedValue> columns[] = {
+        {u"TINYINT", {fdtInt8, INT8_MIN}},
         {u"SMALLINT", {fdtInt16, INT16_MIN}},
+        {u"INT", {fdtInt32, INT32_MIN}},
         {u"INTEGER", {fdtInt32, INT32_MAX}},
         {u"MEDIUMINT", {fdtInt32, 0}},
         {u"BIGINT", {fdtInt64, INT64_MIN}},
+        {u"UNSIGNED BIG INT", {fdtInt64, INT64_MAX}},
         {u"REAL", {fdtFloat, 0.1}},
+        {u"FLOAT", {fdtFloat, -1e300}},
         {u"DOUBLE", {fdtFloat, 0.0}},
+        {u"NUMERIC(10,4)", {fdtBCD, StrToBcd(u"0.0001", u'.')}},
         {u"DECIMAL(20,3)", {fdtFMTBCD, StrToBcd(u"-12345.678", u'.')}},
         {u"NUMBER", {fdtFMTBCD, IntToBcd(INT64_MAX)}},
         {u"MONEY", {fdtCurrency, 12.75}},
@@ -45,6 +50,7 @@ TEST_P(RowReading, EveryDeclaredTypeMakesTheRoundTripThroughAFile) {
         {u"VARCHAR(40)", {fdtString, u""}},
         {u"TEXT", {fdtWideMemo, text + std::u16string(5000, u'\0') + text}},
         {u"CLOB", {fdtMemo, u""}},
+        {u"", {fdtWideString, text}},
         {u"BINARY(3)", {fdtBytes, TBytes{0, 1, 255}}},
         {u"VARBINARY(40)", {fdtVarBytes, TBytes{0, 1, 255}}},
         {u"VARBINARY(40)", {fdtVarBytes, TBytes()}},
@@ -129,6 +135,18 @@ TEST_P(RowReading, AnIntegerThatDoesNotFitFailsTheFetchAndNamesItsColumn) {
   EXPECT_EQ(Read(*connection, u"NUMERIC", u"922337203685477").ToCurrency().TenThousandths, 9223372036854770000);
   EXPECT_EQ(Read(*connection, u"NUMERIC", u"1.23456").ToCurrency().TenThousandths, 12346);
   EXPECT_TRUE(Read(*connection, u"BOOLEAN", u"1 << 32").ToBool());
+}
+
+TEST_P(RowReading, AnExpressionThatBeganAsAnIntegerNeverLosesAFraction) {
+  const auto connection = ConnectToMemory();
+  Sql(*connection, u"CREATE TABLE t(kind INT, price INT); INSERT INTO t VALUES (1, 10), (2, 10), (2, 0.5)");
+  EXPECT_EQ(FailureOf([&] { Sql(*connection, u"SELECT kind, sum(price) AS total FROM t GROUP BY kind"); }),
+            u"The value 10.5 of column \"total\" does not fit the integer type of its first row");
+  for (const auto* sql : {u"VALUES (1), (-0.5)", u"VALUES (1 << 40), (2.5)", u"VALUES (1 << 40), (1e19)"}) {
+    EXPECT_THROW(Sql(*connection, sql), ERangeError) << Narrow(sql);
+  }
+  EXPECT_EQ(Sql(*connection, u"VALUES (1), (2.0), (NULL), (0.0)"), u"1;2;(null);0");
+  EXPECT_EQ(Sql(*connection, u"SELECT price FROM t"), u"10;10;0");  // a declared type is no guess
 }
 
 TEST_P(RowReading, MomentsAreReadFromTextsAndNumbersWhateverTheLocale) {
