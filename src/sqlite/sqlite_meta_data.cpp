@@ -11,6 +11,9 @@ namespace quillon {
 namespace {
 
 // The fields of the pragmas' rows, from 1. Newer engines add theirs at the end.
+namespace database_list {
+constexpr int kName = 2;
+}
 namespace table_info {
 constexpr int kPosition = 1, kName = 2, kType = 3, kNotNull = 4, kDefault = 5;
 }
@@ -21,6 +24,7 @@ namespace index_info {
 constexpr int kPosition = 1, kName = 3;
 }
 
+constexpr std::u16string_view kTemporaryDatabase = u"temp";
 constexpr std::u16string_view kTableTypes[] = {u"table", u"view"};
 
 // By ConstraintKind.
@@ -30,8 +34,8 @@ constexpr int32_t kColumnHasDefault = 8;
 constexpr int32_t kNonUniqueIndex = 1;
 constexpr int32_t kUniqueIndex = 2;
 
-std::u16string Pragma(std::u16string_view name, std::u16string_view object) {
-  return Concat(u"PRAGMA ", name, u"(", QuotedStr(object, u'"'), u")");
+std::u16string Pragma(std::u16string_view database, std::u16string_view name, std::u16string_view object) {
+  return Concat(u"PRAGMA ", QuotedStr(database, u'"'), u".", name, u"(", QuotedStr(object, u'"'), u")");
 }
 
 }  // namespace
@@ -90,8 +94,26 @@ void TSQLiteMetaData::ForEachRow(std::u16string_view sql, Action action) {
 
 // A pragma that misses its table in the engine's copy of the schema does not look whether another connection has
 // created it since. A query does.
-void TSQLiteMetaData::RefreshSchema() {
-  ForEachRow(u"SELECT 1 FROM sqlite_master LIMIT 0", [] {});
+void TSQLiteMetaData::RefreshSchema(std::u16string_view database) {
+  if (database == kTemporaryDatabase) return;
+  ForEachRow(Concat(u"SELECT 1 FROM ", QuotedStr(database, u'"'), u".sqlite_master LIMIT 0"), [] {});
+}
+
+// The name of an index is unique only within its database, so the pragmas have to be told which one is meant.
+std::u16string TSQLiteMetaData::DatabaseOf(std::u16string_view table) {
+  std::vector<std::u16string> databases;
+  ForEachRow(u"PRAGMA database_list", [&] {
+    const std::u16string name = SourceValue(database_list::kName).ToText();
+    databases.insert(name == kTemporaryDatabase ? databases.begin() : databases.end(), name);
+  });
+  for (const std::u16string& database : databases) {
+    RefreshSchema(database);
+    if (database == databases.back()) return database;
+    bool has_table = false;
+    ForEachRow(Pragma(database, u"table_info", table), [&] { has_table = true; });
+    if (has_table) return database;
+  }
+  FailAssertion();
 }
 
 Variant TSQLiteMetaData::SourceValue(int field) const {
@@ -136,8 +158,7 @@ TMemData& TSQLiteMetaData::GetColumns(const TRestrictions& restrictions) {
   const std::u16string table = RequiredTable(restrictions);
   const std::u16string only_column = NameIn(restrictions, u"COLUMN_NAME");
   LayoutColumnsResult();
-  RefreshSchema();
-  ForEachRow(Pragma(u"table_info", table), [&] {
+  ForEachRow(Pragma(DatabaseOf(table), u"table_info", table), [&] {
     const std::u16string column = SourceValue(table_info::kName).ToText();
     if (!only_column.empty() && !SameText(column, only_column)) return;
     const ColumnTypeValues type = DescribeType(SourceValue(table_info::kType).ToText());
@@ -157,11 +178,11 @@ TMemData& TSQLiteMetaData::GetColumns(const TRestrictions& restrictions) {
   return FinishResult();
 }
 
-std::vector<TSQLiteMetaData::Index> TSQLiteMetaData::ReadIndexes(std::u16string_view table,
+std::vector<TSQLiteMetaData::Index> TSQLiteMetaData::ReadIndexes(std::u16string_view database,
+                                                                 std::u16string_view table,
                                                                  std::u16string_view only_index) {
   std::vector<Index> indexes;
-  RefreshSchema();
-  ForEachRow(Pragma(u"index_list", table), [&] {
+  ForEachRow(Pragma(database, u"index_list", table), [&] {
     std::u16string name = SourceValue(index_list::kName).ToText();
     if (!only_index.empty() && name != only_index) return;
     const std::u16string flag = LowerCase(SourceValue(index_list::kUnique).ToText());
@@ -173,7 +194,7 @@ std::vector<TSQLiteMetaData::Index> TSQLiteMetaData::ReadIndexes(std::u16string_
 TMemData& TSQLiteMetaData::GetIndexes(const TRestrictions& restrictions) {
   const std::u16string table = RequiredTable(restrictions);
   LayoutIndexesResult();
-  for (const Index& index : ReadIndexes(table, NameIn(restrictions, u"INDEX_NAME"))) {
+  for (const Index& index : ReadIndexes(DatabaseOf(table), table, NameIn(restrictions, u"INDEX_NAME"))) {
     AddRow({{u"TABLE_NAME", table}, {u"INDEX_NAME", index.Name}, {u"UNIQUE", index.Unique ? 1 : 0}});
   }
   return FinishResult();
@@ -182,10 +203,11 @@ TMemData& TSQLiteMetaData::GetIndexes(const TRestrictions& restrictions) {
 TMemData& TSQLiteMetaData::GetIndexColumns(const TRestrictions& restrictions) {
   const std::u16string table = RequiredTable(restrictions);
   const std::u16string_view only_unique = RestrictionValue(restrictions, u"UNIQUE");
+  const std::u16string database = DatabaseOf(table);
   LayoutIndexColumnsResult();
-  for (const Index& index : ReadIndexes(table, NameIn(restrictions, u"INDEX_NAME"))) {
+  for (const Index& index : ReadIndexes(database, table, NameIn(restrictions, u"INDEX_NAME"))) {
     if (!only_unique.empty() && only_unique != (index.Unique ? u"1" : u"0")) continue;
-    ForEachRow(Pragma(u"index_info", index.Name), [&] {
+    ForEachRow(Pragma(database, u"index_info", index.Name), [&] {
       AddRow({{u"TABLE_NAME", table},
               {u"INDEX_NAME", index.Name},
               {u"COLUMN_NAME", SourceValue(index_info::kName)},  // null for an expression

@@ -69,9 +69,13 @@ class TSQLiteMetaData : public TQxMetaData {
 
   std::u16string NameIn(const TRestrictions& restrictions, std::u16string_view restriction) const;
   std::u16string RequiredTable(const TRestrictions& restrictions) const;
-  std::vector<Index> ReadIndexes(std::u16string_view table, std::u16string_view only_index);
+  std::vector<Index> ReadIndexes(std::u16string_view database, std::u16string_view table,
+                                 std::u16string_view only_index);
   TTableMembers ReadTableMembers(std::u16string_view table);
-  void RefreshSchema();
+
+  // The database in which a query would find the table: the temporary one, the main one, or an attached one.
+  std::u16string DatabaseOf(std::u16string_view table);
+  void RefreshSchema(std::u16string_view database);
 
   // Runs the query and calls `action` on each row, which it reads through SourceValue().
   template <typename Action>

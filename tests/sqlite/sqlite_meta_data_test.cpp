@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "platform/text.h"
 #include "sqlite/provider_fixture.h"
@@ -26,9 +27,12 @@ class SQLiteMetaData : public ProviderTest {
         u"CREATE TABLE \"o'.\"\"; --\" (\" a\" UNIQUE)");
   }
 
-  // Each row as the values that are not null, between bars.
   Rows Ask(std::u16string_view kind, const TRestrictions& restrictions = {}) {
-    TMemData& result = meta_data_.GetMetaData(connection_.get(), nullptr, kind, restrictions);
+    return RowsOf(meta_data_.GetMetaData(connection_.get(), nullptr, kind, restrictions));
+  }
+
+  // Each row as the values that are not null, between bars.
+  static Rows RowsOf(TMemData& result) {
     TDataHelper reader(result);
     reader.AllocBuffer();
     Rows rows;
@@ -41,6 +45,17 @@ class SQLiteMetaData : public ProviderTest {
       rows.push_back(Narrow(row));
     }
     return rows;
+  }
+
+  // The names of the columns that the answer lists for a table, between commas.
+  std::string ColumnNames(std::u16string_view kind, std::u16string_view table) {
+    constexpr std::string_view kLabel = "COLUMN_NAME=";
+    std::string names;
+    for (const std::string& row : Ask(kind, {Concat(u"TABLE_NAME=", table)})) {
+      const size_t start = row.find(kLabel) + kLabel.size();
+      names += (names.empty() ? "" : ",") + row.substr(start, row.find('|', start) - start);
+    }
+    return names;
   }
 
   std::unique_ptr<TSQLiteConnection> connection_ = ConnectToMemory();
@@ -145,6 +160,58 @@ TEST_P(SQLiteMetaData, SeesWhatAnotherConnectionHasJustCreated) {
     other->ExecuteSQLText(Concat(u"CREATE TABLE ", kind, u" (a UNIQUE)"));
     EXPECT_EQ(Ask(kind, table).size(), 1) << Narrow(kind);
   }
+}
+
+TEST_P(SQLiteMetaData, ATableIsFoundWhereAQueryWouldFindItAndHasItsOwnIndexes) {
+  Sql(*connection_, Concat(u"ATTACH ", QuotedStr(file_), u" AS [a \"b]; CREATE TEMP TABLE big (t1, t2);",
+                           u"CREATE INDEX temp.by_cust ON big (t2)"));
+  Sql(*ConnectToFile(), u"CREATE TABLE far (f1, f2); CREATE INDEX by_cust ON far (f2); CREATE TABLE orders (hidden)");
+  const struct {
+    std::u16string_view table;
+    std::string_view columns, index_columns;
+  } cases[] = {{u"far", "f1,f2", "f2"}, {u"big", "t1,t2", "t2"}, {u"orders", "id,code,total,cust", "cust,total,code"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ColumnNames(u"indexcolumns", c.table), c.index_columns);
+    EXPECT_EQ(ColumnNames(u"columns", c.table), c.columns);
+  }
+}
+
+TEST_P(SQLiteMetaData, ATableOfAnySortListsTheColumnsThatCanBeWritten) {
+  Sql(*connection_,
+      u"CREATE TABLE keyed (a, b, PRIMARY KEY (b, a)) WITHOUT ROWID; CREATE VIRTUAL TABLE words USING fts4(x, y);"
+      u"CREATE TABLE derived (a, b GENERATED ALWAYS AS (a + 1) UNIQUE, c)");
+  const struct {
+    std::u16string_view table;
+    std::string_view columns, key_columns;
+  } cases[] = {{u"keyed", "a,b", "b,a"}, {u"words", "x,y", ""}, {u"derived", "a,c", "b"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ColumnNames(u"columns", c.table), c.columns);
+    EXPECT_EQ(ColumnNames(u"indexcolumns", c.table), c.key_columns);
+    EXPECT_EQ(ColumnNames(u"constraintcolumns", c.table), c.key_columns);
+  }
+}
+
+// No kind of SQLite's own copies its rows as they are, or asks for NULL.
+TEST_P(SQLiteMetaData, ADerivedCatalogueCopiesTheRowsOfItsQuery) {
+  struct WithUsers : TSQLiteMetaData {
+    TMemData& GetUsers(const TRestrictions&) override {
+      std::u16string condition;
+      AddRestriction(condition, u"column2", /*allow_null=*/true, u"");
+      record_set_->SetPropValue(pidLiteralValues, false);
+      record_set_->SetSQL(u"SELECT * FROM (VALUES ('a', NULL), ('b', 1), ('c', NULL)) WHERE " + condition);
+      record_set_->Open();
+      source_reader_.AllocBuffer();
+      LayoutObjectListResult();
+      while (source_reader_.NextRecord()) {
+        result_builder_.InitRecord();
+        CopyRowValues(std::array{1, 2}, std::array{4, 3});
+        result_builder_.AppendRecord();
+      }
+      return FinishResult();
+    }
+  } derived;
+  EXPECT_EQ(RowsOf(derived.GetMetaData(connection_.get(), nullptr, u"users", {})),
+            (Rows{"RECNO=1|OBJECT_NAME=a", "RECNO=2|OBJECT_NAME=c"}));
 }
 
 TEST_P(SQLiteMetaData, ARequestThatRunsOutOfMemoryCanBeRepeated) {
