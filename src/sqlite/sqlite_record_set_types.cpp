@@ -18,6 +18,11 @@ uint16_t PrecisionUpTo(uint16_t declared, uint16_t highest) {
   return declared == 0 ? highest : std::min(declared, highest);
 }
 
+// Some engines, the compiled-in one among them, take these words of a generated column for the end of its type.
+std::u16string_view WithoutGeneratedAlways(std::u16string_view declared) {
+  return declared.ends_with(u"ALWAYS") ? Trim(declared.substr(0, declared.rfind(u"GENERATED"))) : declared;
+}
+
 }  // namespace
 
 TSQLiteTypeCode TSQLiteRecordSet::GetTypeCodeByName(std::u16string_view name, int32_t, int32_t) const {
@@ -82,7 +87,7 @@ TDataTypeCode TSQLiteRecordSet::TypeCodeToDataType(TSQLiteTypeCode code) const {
 TColumnType TSQLiteRecordSet::DescribeDeclaredType(std::u16string_view declared) const {
   if (declared.empty()) return AdjustFieldType(GetUndeclaredTypeCode(), -1, -1);
   const std::u16string upper_case = UpperCase(declared);
-  const auto [name, length, scale] = SplitDeclaredType(upper_case);
+  const auto [name, length, scale] = SplitDeclaredType(WithoutGeneratedAlways(upper_case));
   return AdjustFieldType(GetTypeCodeByName(name, length, scale), length, scale);
 }
 

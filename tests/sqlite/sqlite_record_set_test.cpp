@@ -59,6 +59,17 @@ TEST_P(SQLiteRecordSet, ADeclaredTypeGivesTheFieldThatTheSettingsAskFor) {
   }
 }
 
+TEST_P(SQLiteRecordSet, AGeneratedColumnHasItsDeclaredType) {
+  const auto connection = ConnectToMemory();
+  Sql(*connection,
+      u"CREATE TABLE t(a, b REAL GENERATED ALWAYS AS (a), c DATE generated\nalways AS (a), d BLOB AS (a))");
+  Query query(*connection, u"SELECT b, c, d FROM t");
+  query.Prepare();
+  EXPECT_EQ(query.Field(0).GetDataType(), fdtFloat);
+  EXPECT_EQ(query.Field(1).GetDataType(), fdtDate);
+  EXPECT_EQ(query.Field(2).GetDataType(), fdtBlob);
+}
+
 TEST_P(SQLiteRecordSet, AFieldKnowsWhereItsColumnComesFrom) {
   const auto connection = ConnectToMemory();
   Sql(*connection, u"CREATE TABLE [my t](id INTEGER PRIMARY KEY AUTOINCREMENT, b CHAR(3) NOT NULL)");
