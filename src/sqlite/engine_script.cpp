@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/exceptions.h"
 #include "platform/text.h"
 
 namespace quillon {
@@ -109,6 +110,8 @@ class Numbering {
 
 EngineScript::EngineScript(std::u16string_view sql, CodePage code_page)
     : code_page_(code_page), text_(EncodeText(code_page, sql)) {
+  // The engine would stop there, even inside a comment, and might run a statement without its WHERE clause.
+  if (sql.find(u'\0') != sql.npos) throw Exception(u"The SQL text holds a zero character");
   FindMarkers();
   AssignOrdinals();
 

@@ -9,9 +9,9 @@ namespace quillon {
 namespace {
 
 // After any other statement, sqlite3_changes() still answers for an earlier one.
-bool ChangesRows(std::string_view keyword, bool has_rows) {
+bool ChangesRows(std::string_view keyword, bool is_query) {
   return keyword == "INSERT" || keyword == "UPDATE" || keyword == "DELETE" || keyword == "REPLACE" ||
-         (keyword == "WITH" && !has_rows);
+         (keyword == "WITH" && !is_query);
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ EngineStatement::EngineStatement(TSQLiteConnection& connection, const EngineScri
   const std::string keyword = script.WordAt(start);
   const bool has_rows = ColumnCount() > 0;
   is_pragma_ = keyword == "PRAGMA";
-  changes_rows_ = ChangesRows(keyword, has_rows);
+  changes_rows_ = ChangesRows(keyword, /*is_query=*/has_rows && !api_.IsWriting(handle));
   binder_.emplace(connection, handle, script.ParamsBetween(start, end_), has_rows);
 }
 

@@ -63,6 +63,15 @@ TEST_P(SQLiteCommand, WhatCannotRunSaysWhyAndLeavesTheCommandUsable) {
   EXPECT_EQ(query.Run(), u"1");
 }
 
+TEST_P(SQLiteCommand, ATextIsNotCutShortByAZeroCharacter) {
+  using namespace std::string_view_literals;
+  Sql(*connection_, u"INSERT INTO t VALUES (1), (2)");
+  for (const auto sql : {u"DELETE FROM t\0 WHERE a = 1"sv, u"DELETE FROM t -- \0\n WHERE a = 1"sv}) {
+    EXPECT_THROW(Sql(*connection_, sql), Exception);
+    EXPECT_EQ(Table(), u"1;2");
+  }
+}
+
 TEST_P(SQLiteCommand, ANewTextReplacesThePreparedStatement) {
   TSQLiteCommand command;
   command.SetConnection(connection_.get());
@@ -94,6 +103,10 @@ TEST_P(SQLiteCommand, EveryExecutionRunsEachStatementOnceAndCountsOnlyItsOwnChan
       {u"WITH x AS (SELECT 1) INSERT INTO t SELECT * FROM x; PRAGMA user_version = 3", u"", 1, u"1"},
       {u"PRAGMA table_info(t); INSERT INTO t VALUES (1)", u"", 1, u"1"},
       {u"CREATE TRIGGER g AFTER INSERT ON t BEGIN SELECT 1; SELECT ';'; END; DROP TRIGGER g", u"", 0, u""},
+      {u"CREATE TRIGGER g AFTER INSERT ON t -- ';\n BEGIN INSERT INTO t VALUES (CASE WHEN 1 THEN 2 END); /* END; ? */ "
+       u"END;"
+       u"INSERT INTO t VALUES (1); DROP TRIGGER g",
+       u"", 1, u"1;2"},
   };
   for (const auto& c : cases) {
     for (const bool prepared : {false, true}) {

@@ -254,6 +254,29 @@ TEST_P(SQLiteConnection, AFailedCommitLeavesTheTransactionAsTheEngineHasIt) {
   EXPECT_EQ(Sql(*connection, u"SELECT a FROM t"), u"1");
 }
 
+TEST_P(SQLiteConnection, ATransactionIsNotConfusedByASecondBeginOrByStatementsThatBeginAndEndOne) {
+  const auto connection = ConnectToMemory();
+  TQxTransaction& transaction = connection->GetInternalTransaction();
+  const auto begin = [&] { transaction.StartTransaction(); };
+  Sql(*connection, u"CREATE TABLE t(a INT)");
+
+  begin();
+  Sql(*connection, u"INSERT INTO t VALUES (1)");
+  EXPECT_EQ(FailureOf(begin), u"cannot start a transaction within a transaction");
+  transaction.Commit();
+
+  Sql(*connection, u"BEGIN; INSERT INTO t VALUES (2)");
+  EXPECT_THROW(begin(), ESQLiteError);
+  EXPECT_EQ(FailureOf([&] { transaction.Commit(); }), u"Can't perform operation on inactive transaction");
+  Sql(*connection, u"ROLLBACK");
+
+  begin();
+  Sql(*connection, u"INSERT INTO t VALUES (3); COMMIT");
+  EXPECT_THROW(transaction.Rollback(), ESQLiteError);  // it is too late, and the caller must hear so
+  EXPECT_FALSE(transaction.GetActive());
+  EXPECT_EQ(Sql(*connection, u"SELECT a FROM t"), u"1;3");
+}
+
 QUILLON_TEST_BOTH_ENGINES(SQLiteConnection);
 
 }  // namespace

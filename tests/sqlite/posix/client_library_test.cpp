@@ -1,4 +1,5 @@
 #include "sqlite/provider_fixture.h"
+#include "sqlite/sqlite_meta_data.h"
 
 namespace quillon {
 
@@ -42,6 +43,15 @@ TEST_F(CipherLibrary, APreparedQueryStillFollowsTheSchema) {
   EXPECT_EQ(Sql(connection_, u"PRAGMA index_list(t)"), u"");
 }
 
+TEST_F(CipherLibrary, TheCatalogueFindsItsTables) {
+  Connect({});
+  Sql(connection_, u"CREATE TEMP TABLE first(a); CREATE TABLE t(a UNIQUE, b)");
+  TSQLiteMetaData catalogue;
+  EXPECT_EQ(catalogue.GetMetaData(&connection_, nullptr, u"columns", {u"TABLE_NAME=t"}).GetRecordCount(), 2);
+  EXPECT_EQ(catalogue.GetIndexColumns({u"TABLE_NAME=t"}).GetRecordCount(), 1);
+  EXPECT_EQ(catalogue.GetIndexColumns({u"TABLE_NAME=first"}).GetRecordCount(), 0);
+}
+
 // The compiled-in engine is too old for RETURNING.
 TEST(SystemLibrary, AStatementThatWritesAndReturnsRowsRunsOnceAndReportsALateFailure) {
   TSQLiteConnection connection;
@@ -60,6 +70,12 @@ TEST(SystemLibrary, AStatementThatWritesAndReturnsRowsRunsOnceAndReportsALateFai
       },
       ESQLiteError);
   EXPECT_EQ(Sql(connection, u"SELECT count(*) FROM t"), u"2");
+
+  Query script(
+      connection,
+      u"WITH x AS (SELECT 1) INSERT INTO t(b) SELECT * FROM x RETURNING a; WITH y AS (SELECT 2) VALUES (3); SELECT 4");
+  script.Run();
+  EXPECT_EQ(script.Command().RowsAffected(), 1);
 }
 
 }  // namespace
