@@ -79,6 +79,8 @@ void TCustomSQLite3API::Load() {
   if (loaded_) return;
   if (DirectMode) {
     LoadStaticEntryPoints(*this);
+    // Left to the first opens, the engine's start-up would race between threads. An open reports its failure.
+    ::sqlite3_initialize();
   } else {
     LoadClientLibrary();
     LoadEntryPoints();
