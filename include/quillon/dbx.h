@@ -15,7 +15,10 @@
  *           max_length / 2. With a `max_length` of 0 or less it receives the whole text, however long.
  * Ordinals  Columns and parameters count from 0.
  * Threads   Any thread may use a driver at any time. A connection, with all that was made from it, is used by one
- * thread at a time.
+ *           thread at a time.
+ * Tracing   A connection with a callback is also traced to the SQL trace monitor at "TraceletHost" and "TraceletPort"
+ *           (localhost and 1000), as they stand at the process's first event. That event waits up to a second for the
+ *           monitor and unloading up to a second and a half; nothing else does, and tracing changes no result.
  */
 #ifndef QUILLON_DBX_H
 #define QUILLON_DBX_H

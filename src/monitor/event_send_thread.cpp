@@ -9,8 +9,6 @@ namespace quillon {
 namespace {
 
 constexpr std::chrono::milliseconds kFirstConnectWait{1000};
-constexpr std::chrono::milliseconds kDrainWait{1000};
-constexpr std::chrono::milliseconds kFinishWait{500};
 
 HostLookup LookUpMonitor(const TMonitorSettings& settings) {
   return ResolveHost(settings.Host.empty() ? u"localhost" : settings.Host, sivIPv4);
@@ -41,9 +39,9 @@ void TEventSendThread::AwaitConnectDone() { Await(Progress::kConnectDone, kFirst
 // A monitor too slow for the whole queue still gets the finish message.
 void TEventSendThread::Shutdown() {
   queue_.Close();
-  if (Await(Progress::kFinished, kDrainWait)) return;
+  if (Await(Progress::kFinished, settings_.DrainWait)) return;
   only_finish_ = true;
-  if (!Await(Progress::kFinished, kFinishWait)) stop_.request_stop();
+  if (!Await(Progress::kFinished, settings_.FinishWait)) stop_.request_stop();
 }
 
 void TEventSendThread::Execute() noexcept {

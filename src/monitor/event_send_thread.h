@@ -20,6 +20,10 @@ struct TMonitorSettings {
   int Port = kDefaultMonitorPort;
   uint32_t ReconnectTimeout = kDefaultReconnectTimeout;  // milliseconds
   uint32_t SendTimeout = kDefaultSendTimeout;            // milliseconds
+
+  // What the sending thread gets at the end: for the whole queue, and after that for the finish message alone.
+  std::chrono::milliseconds DrainWait{1000};
+  std::chrono::milliseconds FinishWait{500};
 };
 
 // Delivers messages to the monitor on a thread of its own, connecting as needed, and drops those that it cannot

@@ -85,6 +85,24 @@ TEST_F(TraceUnloadingThreads, ABlockedLookupKeepsTheCodeMappedButNobodyWaiting) 
   EXPECT_FALSE(monitor.HasCaller());
 }
 
+TEST_F(TraceUnloadingThreads, ANameThatWasNotFoundIsLookedUpAgainButNotForEveryEvent) {
+  static std::atomic<int> lookups;
+  lookups = 0;
+  StallResolver(kCopyName, [] { ++lookups; });
+  {
+    const Listener monitor;
+    const Connection connection = ConnectTraced(monitor, {{"TraceletHost", "monitor.invalid"}});
+    int queries = 0;
+    EXPECT_TRUE(Eventually([&] {
+      Exec(connection, "SELECT " + std::to_string(++queries));
+      return lookups > 1;
+    }));
+    EXPECT_GT(queries, lookups);
+  }
+  UnloadSoon();
+  EXPECT_TRUE(Eventually([] { return !IsLoaded(); }));
+}
+
 // Ends the process with the library loaded and a traced connection open, which an exit handler then closes.
 [[noreturn]] void TraceAndExit(Listener::State state, const char* monitor_host) {
   static std::optional<Connection> connection;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <thread>
 
 #include "common/qx_functions.h"
@@ -33,8 +34,12 @@ TEST(EventQueue, HoldsAThousandAndMakesRoomOnlyForTheFinish) {
   EXPECT_EQ(count, 1000);
 }
 
+constexpr std::chrono::milliseconds kPatient{kHangLimit};
+
 class TraceletThreads : public testing::Test {
  protected:
+  static constexpr int kFlood = 1100;
+
   void Start(const Listener& monitor, std::u16string_view host = {}) {
     tracelet_->Title = u"TEST";
     tracelet_->Settings.Host = host;
@@ -55,7 +60,7 @@ class TraceletThreads : public testing::Test {
 
   // More than the sockets between the two can hold.
   void Flood() {
-    for (int i = 0; i < 1100; ++i) Post(std::u16string(20'000, u'x'));
+    for (int i = 0; i < kFlood; ++i) Post(std::u16string(20'000, u'x'));
   }
 
   void Finish() {
@@ -76,6 +81,7 @@ class TraceletThreads : public testing::Test {
 
 TEST_F(TraceletThreads, AnnouncesItselfPingsBeforeEachMessageAndSaysGoodbye) {
   Listener monitor;
+  tracelet_->Settings.DrainWait = kPatient;
   Start(monitor);
   const int32_t first = Post(u"one");
   Post(u"two");
@@ -130,10 +136,11 @@ TEST_F(TraceletThreads, RecoversFromAMonitorThatStopsReading) {
 }
 
 TEST_F(TraceletThreads, TheFinishMessageOpensNoConnection) {
-  Listener monitor(Listener::State::kRefusing);
+  Listener monitor;
   Start(monitor);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2 * tracelet_->Settings.ReconnectTimeout));
-  monitor.Listen();
+  Peer peer = monitor.Accept();
+  ReadMessage(peer);
+  peer.Reset();
   Finish();
   EXPECT_FALSE(monitor.HasCaller());
 }
@@ -141,21 +148,24 @@ TEST_F(TraceletThreads, TheFinishMessageOpensNoConnection) {
 TEST_F(TraceletThreads, AMonitorTooSlowForTheQueueStillGetsTheFinishMessage) {
   Listener monitor;
   tracelet_->Settings.SendTimeout = kHangLimit;
+  tracelet_->Settings.DrainWait = {};
+  tracelet_->Settings.FinishWait = kPatient;
   Start(monitor);
   Peer peer = monitor.Accept();
   Flood();
 
-  std::atomic<bool> finished = false;
-  const std::jthread finishing([&] {
-    Finish();
-    finished = true;
+  std::latch finishing(1);
+  const std::jthread finisher([&] {
+    tracelet_->PostFinish();
+    finishing.count_down();
+    tracelet_.reset();
   });
-  std::optional<Frame> last;
-  while (auto frame = ReadFrame(peer)) {
-    last = std::move(frame);
-    if (!finished && last->kind == Frame::kStart) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  finishing.wait();
+  int skipped = kFlood;
+  for (; ReadMessage(peer).event != mekFinish; --skipped) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  EXPECT_EQ(last.value().text, "TEST monitoring is finished");
+  EXPECT_GT(skipped, kFlood / 4);
 }
 
 // Neither wait would end by itself within the time that the test is given.
@@ -164,6 +174,7 @@ TEST_F(TraceletThreads, DestructionWakesABlockedConnectOrSend) {
     const Listener monitor(state);
     tracelet_ = std::make_unique<TTracelet>();
     tracelet_->Settings.SendTimeout = 2 * kHangLimit;
+    tracelet_->Settings.DrainWait = {};
     Start(monitor);
     Flood();
     const uint32_t start = TickCount();
