@@ -38,9 +38,9 @@ TLiteDbxMetaData::ColumnTypeValues TLiteDbxMetaData::DescribeType(std::u16string
     type = GetConnection().GetTypes().DescribeColumnType(SQLITE_TEXT, -1, connection_.EnableBCD,
                                                          /*inline_strings=*/true, /*long_strings=*/true);
   }
-  const std::unique_ptr<TFieldDesc> field = record_set.NewFieldDesc();
-  type.ApplyTo(*field);
-  const TColumnMetadata column = type_cursor_->GetFieldMetadata(*field);
+  const std::unique_ptr<TFieldDesc> type_field_desc = record_set.NewFieldDesc();
+  type.ApplyTo(*type_field_desc);
+  const TColumnMetadata column = type_cursor_->GetFieldMetadata(*type_field_desc);
   return {.DataType = column.Type.Type,
           .TypeName = u"",
           .SubType = column.Type.SubType,

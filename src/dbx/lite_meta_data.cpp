@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dbx/qx_sql_connection.h"
 #include "platform/text.h"
 #include "sqlite/lite_parser.h"
 
@@ -34,6 +35,8 @@ std::u16string Restriction(std::u16string_view restriction, std::u16string_view 
 }  // namespace
 
 std::unique_ptr<TParser> TLiteMetaData::CreateParser() const { return std::make_unique<TLiteParser>(u""); }
+
+std::u16string_view TLiteMetaData::GetErrorMessage() const { return Connection().ErrorMessage(); }
 
 Variant TLiteMetaData::GetOption(int32_t id) const {
   if (id == mdoSupportsTransaction || id == mdoProcSupportsCursor) return true;

@@ -15,7 +15,10 @@ class TLiteMetaData final : public TQxSQLMetaData {
  public:
   explicit TLiteMetaData(TQxSQLConnection& connection) : TQxSQLMetaData(connection), dbx_meta_data_(connection) {}
 
+  std::u16string_view GetErrorMessage() const override;
+  int32_t GetErrorMessageLen() const override { return static_cast<int32_t>(GetErrorMessage().size()); }
   Variant GetOption(int32_t id) const override;
+  static std::u16string_view GetSchemaName() { return {}; }  // SQLite has no schemas
 
   TData& GetObjectList(TMetaObjectKind kind) override;
   TData& GetTables(std::u16string_view name, uint32_t table_types) override;

@@ -14,9 +14,11 @@ constexpr size_t kMaxTypeWords = 4;
 // In brackets or backquotes a percent sign is a name like any other.
 constexpr std::u16string_view kAnyName[] = {u"%", u"\"%\"", u"'%'"};
 
+std::u16string UnquoteName(const SqlToken& name) { return name.Text(); }
+
 std::optional<std::u16string> TakeLast(std::vector<SqlToken>& parts) {
   if (parts.empty()) return std::nullopt;
-  std::u16string last = parts.back().Text();
+  std::u16string last = UnquoteName(parts.back());
   parts.pop_back();
   return last;
 }

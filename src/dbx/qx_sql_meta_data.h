@@ -48,10 +48,17 @@ class TQxSQLMetaData : public TCommandHandle {
  public:
   explicit TQxSQLMetaData(TQxSQLConnection& connection);
 
-  void Prepare(std::u16string_view text) override { command_text_ = text; }
-  TExecution Execute() override { return ExecuteMetaDataCommand(command_text_); }
+  void Prepare(std::u16string_view text) override { SetCommandText(text); }
+  TExecution Execute() override { return ExecuteMetaDataCommand(GetCommandText()); }
   TExecution ExecuteImmediate(std::u16string_view text) override { return ExecuteMetaDataCommand(text); }
   void HandleException() noexcept override;
+
+  const std::u16string& GetCommandText() const { return command_text_; }
+  void SetCommandText(std::u16string_view text) { command_text_ = text; }
+
+  // Of the last request that failed. The message lasts until the connection's next failure.
+  virtual std::u16string_view GetErrorMessage() const = 0;
+  virtual int32_t GetErrorMessageLen() const = 0;
 
   // An option that is not known is ignored, and reads as Empty.
   virtual void SetOption(int32_t id, std::u16string_view text);

@@ -26,9 +26,7 @@ TBlob* BlobOf(const Variant& value) {
   return static_cast<TBlob*>(object);
 }
 
-}  // namespace
-
-TParamDesc& ParamOfMarker(const TParamDescs& params, const ParamMarker& marker) {
+TParamDesc* FindParam(const TParamDescs& params, const ParamMarker& marker) {
   const auto index = static_cast<size_t>(marker.Ordinal - 1);
   TParamDesc* param = index < params.size() ? params[index].get() : nullptr;
   const bool have_names = !params.empty() && params.front() && !params.front()->GetName().empty();
@@ -37,6 +35,13 @@ TParamDesc& ParamOfMarker(const TParamDescs& params, const ParamMarker& marker) 
   } else if (!marker.Name.empty() && !(param && SameText(param->GetName(), marker.Name))) {
     param = params.FindByName(marker.Name);
   }
+  return param;
+}
+
+}  // namespace
+
+TParamDesc& ParamOfMarker(const TParamDescs& params, const ParamMarker& marker) {
+  TParamDesc* param = FindParam(params, marker);
   if (!param) FailIncorrectParameter();
   return *param;
 }

@@ -11,7 +11,7 @@ struct ResultText {
   std::u16string_view Text;
 };
 
-constexpr ResultText kPrimaryMessages[] = {
+constexpr ResultText SQLiteResultMessages[] = {
     {SQLITE_OK, u"not an error"},
     {SQLITE_ERROR, u"SQL error or missing database"},
     {SQLITE_INTERNAL, u"Internal logic error in SQLite"},
@@ -79,7 +79,7 @@ constexpr ResultText kExtendedNames[] = {
 }  // namespace
 
 std::u16string TCustomSQLite3API::GetResultMessage(int code) {
-  for (const ResultText& message : kPrimaryMessages) {
+  for (const ResultText& message : SQLiteResultMessages) {
     if (message.Code == code) return std::u16string(message.Text);
   }
   for (const ResultText& name : kExtendedNames) {

@@ -56,12 +56,14 @@ void GetEntryPoint(const SharedLibrary& library, const char* name, Function*& en
   if (Function* found = library.Find<Function>(name)) entry = found;
 }
 
-void LoadStaticEntryPoints(TEntryPoints& table) {
+void FillStaticEntryPoints(TEntryPoints& table) {
 #define QUILLON_BIND(name) table.name = &::name;
   QUILLON_SQLITE_ENTRY_POINTS(QUILLON_BIND, QUILLON_BIND)
   QUILLON_SQLITE_OPTIONAL_ENTRY_POINTS(QUILLON_BIND)
 #undef QUILLON_BIND
 }
+
+void LoadStaticEntryPoints(TEntryPoints& table) { FillStaticEntryPoints(table); }
 
 }  // namespace
 
@@ -109,7 +111,11 @@ void TCustomSQLite3API::LoadEntryPoints() {
 void TCustomSQLite3API::Unload() {
   const std::scoped_lock lock(SQLiteAPILock());
   loaded_ = false;
-  if (!library_) return;
+  if (library_) FreeClientLibrary();
+}
+
+// No entry is left pointing into the library.
+void TCustomSQLite3API::FreeClientLibrary() {
   ResetEntryPoints();
   library_ = SharedLibrary();
 }

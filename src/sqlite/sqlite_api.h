@@ -47,6 +47,7 @@ class TCustomSQLite3API : public TEntryPoints {
 
  private:
   void LoadClientLibrary();
+  void FreeClientLibrary();
   void LoadEntryPoints();
   void ResetEntryPoints();
 

@@ -17,8 +17,8 @@
 namespace quillon {
 namespace {
 
-constexpr std::u16string_view kEncryptionAlgorithmNames[] = {u"TripleDES", u"Blowfish", u"AES128", u"AES192",
-                                                             u"AES256",    u"Cast128",  u"RC4",    u"Default"};
+constexpr std::u16string_view EncryptionAlgorithmNames[] = {u"TripleDES", u"Blowfish", u"AES128", u"AES192",
+                                                            u"AES256",    u"Cast128",  u"RC4",    u"Default"};
 
 constexpr int kDirectExpressionDepth = 1000;
 
@@ -75,12 +75,14 @@ void TSQLiteConnection::Connect(std::u16string_view connect_text) {
   if (new_encryption_key_) Rekey(*std::exchange(new_encryption_key_, std::nullopt));
 
   connected_ = true;
-  code_page_factor_ = use_unicode_ ? 1 : BytesPerCharacter(AnsiCodePage());
+  code_page_factor_ = GetCodePageFactor();
   ApplyReadUncommitted();
   ApplyForeignKeys();
   TQxConnection::Connect(connect_text);
   abandon.Dismiss();
 }
+
+int32_t TSQLiteConnection::GetCodePageFactor() const { return use_unicode_ ? 1 : BytesPerCharacter(AnsiCodePage()); }
 
 void TSQLiteConnection::LoadEngine() {
   if (api_.Loaded()) return;
@@ -115,7 +117,7 @@ void TSQLiteConnection::ApplyKey() {
 }
 
 void TSQLiteConnection::SelectAlgorithm() {
-  ExecuteSQLText(Concat(u"PRAGMA encryption=", kEncryptionAlgorithmNames[encryption_algorithm_]));
+  ExecuteSQLText(Concat(u"PRAGMA encryption=", EncryptionAlgorithmNames[encryption_algorithm_]));
 }
 
 // A client library is given as many bytes as the key has UTF-16 code units. That may cut it short, but it is what the

@@ -127,6 +127,7 @@ class TSQLiteConnection : public TQxConnection {
   void AttachCommand(TSQLiteCommand& command);
   void DetachCommand(TSQLiteCommand& command);
 
+  int32_t GetCodePageFactor() const;
   void LoadEngine();
   int OpenFlags() const;
   void OpenDatabase();
@@ -140,7 +141,7 @@ class TSQLiteConnection : public TQxConnection {
   void ReleaseStatements();
   void ForgetDatabase();
   void SetDirect(bool direct);
-  void SetFormats(std::u16string date_format, std::u16string time_format);
+  void ApplyConnectionFormats(std::u16string date_format, std::u16string time_format);
 
   TSQLite3API api_;
   TSQLiteTypes types_{*this};

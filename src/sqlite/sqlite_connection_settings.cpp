@@ -45,7 +45,7 @@ void TSQLiteConnection::SetDirect(bool direct) {
   if (!direct) encryption_algorithm_ = CodecAlgorithmNone;
 }
 
-void TSQLiteConnection::SetFormats(std::u16string date_format, std::u16string time_format) {
+void TSQLiteConnection::ApplyConnectionFormats(std::u16string date_format, std::u16string time_format) {
   formats_ = DateTimeFormats(date_format, time_format);
   date_format_ = std::move(date_format);
   time_format_ = std::move(time_format);
@@ -100,9 +100,9 @@ void TSQLiteConnection::SetPropValue(int id, const Variant& value) {
       if (connected_) ApplyForeignKeys();
       break;
     case pidDateFormat:
-      return SetFormats(value.ToText(), time_format_);
+      return ApplyConnectionFormats(value.ToText(), time_format_);
     case pidTimeFormat:
-      return SetFormats(date_format_, value.ToText());
+      return ApplyConnectionFormats(date_format_, value.ToText());
     case pidDirect:
       return SetDirect(value.ToBool());
     case pidASCIIDataBase:

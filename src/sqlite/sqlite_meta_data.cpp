@@ -38,12 +38,16 @@ std::u16string Pragma(std::u16string_view database, std::u16string_view name, st
   return Concat(u"PRAGMA ", QuotedStr(database, u'"'), u".", name, u"(", QuotedStr(object, u'"'), u")");
 }
 
+// Literal values are whole and in UTF-16, whatever the first row holds and whatever the connection's text mode is.
+std::unique_ptr<TQxRecordSet> NewRecordSet() {
+  auto record_set = std::make_unique<TSQLiteRecordSet>();
+  record_set->SetPropValue(pidLiteralValues, true);
+  return record_set;
+}
+
 }  // namespace
 
-// Literal values are whole and in UTF-16, whatever the first row holds and whatever the connection's text mode is.
-TSQLiteMetaData::TSQLiteMetaData() : TQxMetaData(std::make_unique<TSQLiteRecordSet>()) {
-  record_set_->SetPropValue(pidLiteralValues, true);
-}
+TSQLiteMetaData::TSQLiteMetaData() : TQxMetaData(NewRecordSet()) {}
 
 TSQLiteConnection& TSQLiteMetaData::GetConnection() const {
   return static_cast<TSQLiteRecordSet&>(*record_set_).Command().Connection();

@@ -12,11 +12,11 @@ namespace {
 
 constexpr uint16_t kDefaultFetchRows = 25;
 
+std::unique_ptr<TQxCommand> NewCommand() { return std::make_unique<TSQLiteCommand>(); }
+
 }  // namespace
 
-TSQLiteRecordSet::TSQLiteRecordSet() : TQxRecordSet(std::make_unique<TSQLiteCommand>()) {
-  block_capacity_ = kDefaultFetchRows;
-}
+TSQLiteRecordSet::TSQLiteRecordSet() : TQxRecordSet(NewCommand()) { block_capacity_ = kDefaultFetchRows; }
 
 TSQLiteRecordSet::~TSQLiteRecordSet() {
   IgnoringFailure([this] { Close(); });
