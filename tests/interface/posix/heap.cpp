@@ -9,6 +9,7 @@ int64_t HeapBytesInUse() {
   return static_cast<int64_t>(heap.uordblks + heap.hblkhd);
 }
 
-int64_t RuntimeBytesPerLoad() { return 0; }
+// Nothing; but malloc's caches count as in use and come and go, so this allows for half of its smallest block.
+int64_t RuntimeBytesPerLoad() { return 16; }
 
 }  // namespace quillon::host

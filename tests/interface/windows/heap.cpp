@@ -13,6 +13,6 @@ int64_t HeapBytesInUse() {
 }
 
 // MinGW's thread library is linked into the DLL, and never frees its own locks and thread records.
-int64_t RuntimeBytesPerLoad() { return 1024; }
+int64_t RuntimeBytesPerLoad() { return 256 * sizeof(void*); }
 
 }  // namespace quillon::host
