@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "platform/exceptions.h"
 
@@ -57,9 +58,14 @@ void EngineStatement::Restart() {
   StepToFirstRow();
 }
 
-// A first step that meets a lock has changed nothing, or has been rolled back, and so can be made again.
+// A first step that meets a lock has changed nothing, or has been rolled back, and so can be made again. It must
+// start afresh: SQLite 3.31 rolls back a COMMIT that is merely stepped again, and then reports success.
 void EngineStatement::StepToFirstRow() {
-  Stepped(connection_.RetryWhileBusy([this] { return api_.sqlite3_step(Handle()); }));
+  bool is_repeat = false;
+  Stepped(connection_.RetryWhileBusy([&] {
+    if (std::exchange(is_repeat, true)) api_.sqlite3_reset(Handle());
+    return api_.sqlite3_step(Handle());
+  }));
 }
 
 void EngineStatement::Finish() {

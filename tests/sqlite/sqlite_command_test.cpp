@@ -198,6 +198,27 @@ TEST_P(SQLiteCommand, ALockIsWaitedForHoweverLongTheTimeoutAndOtherCodesFailAtOn
   EXPECT_EQ(ErrorCodeOf([&] { Sql(*connection_, u"DELETE FROM t"); }), SQLITE_MISUSE);
 }
 
+TEST_P(SQLiteCommand, ACommitThatHadToWaitForAReaderKeepsItsChanges) {
+  static std::unique_ptr<TSQLiteConnection> reader;
+  static decltype(&sqlite3_step) step;
+  UseFile();
+  connection_->SetPropValue(pidBusyTimeout, 20);
+  step = std::exchange(EntryPointsOf(*connection_).sqlite3_step, [](sqlite3_stmt* statement) {
+    const int code = step(statement);
+    if (code == SQLITE_BUSY) reader.reset();
+    return code;
+  });
+  for (const std::u16string_view sql :
+       {u"BEGIN; UPDATE t SET a = a + 10; COMMIT", u"SAVEPOINT s; UPDATE t SET a = a + 100; RELEASE s",
+        u"UPDATE t SET a = a + 1000"}) {
+    reader = ConnectToFile();
+    Sql(*reader, u"BEGIN; SELECT * FROM t");
+    Sql(*connection_, sql);
+    EXPECT_FALSE(reader);
+  }
+  EXPECT_EQ(Table(), u"1111;1112;1113");
+}
+
 TEST_P(SQLiteCommand, ALockThatStaysFailsTheStatementWithoutAnyEffect) {
   UseFile();
   const auto reader = ConnectToFile();
