@@ -122,7 +122,9 @@ void TCustomSQLite3API::FreeClientLibrary() {
 
 void TCustomSQLite3API::ResetEntryPoints() { static_cast<TEntryPoints&>(*this) = TEntryPoints(); }
 
-void TCustomSQLite3API::CopyEntryPoints(const TCustomSQLite3API& source) { static_cast<TEntryPoints&>(*this) = source; }
+void TCustomSQLite3API::CopyEntryPoints(const TCustomSQLite3API& source) {
+  static_cast<TEntryPoints&>(*this) = static_cast<const TEntryPoints&>(source);
+}
 
 bool TCustomSQLite3API::SupportsColumnMetadata() const {
   return IsLinked(sqlite3_column_origin_name) && IsLinked(sqlite3_column_table_name) &&

@@ -15,7 +15,7 @@ namespace quillon {
 struct TEntryPoints {
   TEntryPoints();
 
-#define QUILLON_DECLARE(name) decltype(&::name) name;
+#define QUILLON_DECLARE(name) decltype(&::name) name;  // NOLINT(bugprone-macro-parentheses): a declarator
   QUILLON_SQLITE_ENTRY_POINTS(QUILLON_DECLARE, QUILLON_DECLARE)
   QUILLON_SQLITE_OPTIONAL_ENTRY_POINTS(QUILLON_DECLARE)
 #undef QUILLON_DECLARE

@@ -23,7 +23,9 @@ bool HasPendingRows(TCursorStateCode state) { return state > cusPrepared && stat
 
 TSQLiteCommand::TSQLiteCommand() = default;
 
-TSQLiteCommand::~TSQLiteCommand() { TSQLiteCommand::SetConnection(nullptr); }
+TSQLiteCommand::~TSQLiteCommand() {
+  IgnoringFailure([this] { TSQLiteCommand::SetConnection(nullptr); });
+}
 
 TSQLParserClass TSQLiteCommand::ParserClass() const { return Construct<TLiteParser>; }
 

@@ -227,7 +227,7 @@ void TSQLiteConnection::RaiseResult(int code) {
 
 void TSQLiteConnection::RaiseError(int code, std::u16string_view message) {
   const ESQLiteError error(code, message);
-  if (ProcessError(error)) throw error;
+  if (ProcessError(error)) throw ESQLiteError(error);
   throw EAbort();
 }
 
