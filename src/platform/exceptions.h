@@ -77,7 +77,8 @@ class EOSError : public Exception {
 
 [[noreturn]] void FailAssertion(std::u16string_view message = u"Assertion failure");
 
-inline void Ensure(bool condition, std::u16string_view message = u"Assertion failure") {
+// The message is no view, because its length would be counted on every call.
+inline void Ensure(bool condition, const char16_t* message = u"Assertion failure") {
   if (!condition) [[unlikely]] {
     FailAssertion(message);
   }
