@@ -1,6 +1,8 @@
 #include "platform/bcd.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 
 #include "platform/convert_error.h"
 #include "platform/decimal.h"
@@ -42,7 +44,18 @@ TBcdValue StrToBcd(std::u16string_view text, char16_t decimal_separator) {
   return ValueOrFail(number ? number->ToBcd() : std::nullopt, text, u"BCD value");
 }
 
-TBcdValue IntToBcd(int64_t value) { return Decimal::Of(value).ToBcd().value(); }
+// This is how a host reads every BIGINT unless it asks for large integers, so it does not go by way of a Decimal.
+TBcdValue IntToBcd(int64_t value) {
+  const auto bits = static_cast<uint64_t>(value);
+  char digits[std::numeric_limits<uint64_t>::digits10 + 1]{};
+  const auto count = std::to_chars(digits, std::end(digits), value < 0 ? 0 - bits : bits).ptr - digits;
+  TBcdValue packed{.Precision = static_cast<uint8_t>(count),
+                   .SignAndScale = value < 0 ? TBcdValue::kSignBit : uint8_t{0}};
+  for (int i = 0; i < count; i += 2) {
+    packed.Digits[i / 2] = static_cast<uint8_t>((digits[i] & 0x0F) << 4 | (digits[i + 1] & 0x0F));
+  }
+  return packed;
+}
 
 TBcdValue FloatToBcd(double value) {
   const auto number = Decimal::Of(value);
