@@ -147,8 +147,9 @@ class TQxRecordSet : public TMemData {
   int32_t NextOrderNo(bool backwards) const;
   TStoreBlockHeader* EmptyWindow();
   void LinkBlockItems(TStoreBlockHeader* block, int count, bool backwards, int32_t order_no);
+  template <typename Action>
+  void ForEachComplexSlot(TStoreBlockHeader* block, int first, Action action);
   void FreeBlockValues(TStoreBlockHeader* block, int first = 0);
-  void ReleaseSpareItems(TStoreBlockHeader* block, int count);
   void DiscardBlock(TStoreBlockHeader* block);
   bool Step(bool backwards);
   void ResetUpdatingTable();

@@ -88,7 +88,8 @@ bool TQxRecordSet::FetchBlock(bool backwards) {
     if (!blocks_.BlockList()) ResetStore();
     return false;
   }
-  ReleaseSpareItems(block, count);
+  FreeBlockValues(block, count);
+  blocks_.AddSpareItems(block);
   if (!backwards && !all_fetched_) {
     fetched_count_ += count;
     all_fetched_ = count < block->ItemCount;
@@ -118,14 +119,21 @@ TStoreBlockHeader* TQxRecordSet::EmptyWindow() {
   return blocks_.BlockList();
 }
 
-void TQxRecordSet::InitBlockItems(TStoreBlockHeader* block) {
+// A look-up of one row comes through here for every item of its block, so the inner loop only steps.
+template <typename Action>
+void TQxRecordSet::ForEachComplexSlot(TStoreBlockHeader* block, int first, Action action) {
   if (!HasComplexFields()) return;
+  const size_t step = blocks_.ItemSize();
+  const size_t end = block->ItemCount * step;
   for (const auto& field : Fields()) {
     if (!field->ComplexFlag() || !field->IsStored()) continue;
-    for (int i = 0; i < block->ItemCount; ++i) {
-      Store<void*>(TBlockManager::ItemRecord(blocks_.BlockItem(block, i)) + field->ValueOffset, nullptr);
-    }
+    uint8_t* const slots = TBlockManager::ItemRecord(blocks_.BlockItem(block, 0)) + field->ValueOffset;
+    for (size_t offset = first * step; offset < end; offset += step) action(*field, slots + offset);
   }
+}
+
+void TQxRecordSet::InitBlockItems(TStoreBlockHeader* block) {
+  ForEachComplexSlot(block, 0, [](const TFieldDesc&, uint8_t* slot) { Store<void*>(slot, nullptr); });
 }
 
 void TQxRecordSet::LinkBlockItems(TStoreBlockHeader* block, int count, bool backwards, int32_t order_no) {
@@ -165,16 +173,10 @@ void TQxRecordSet::BlockAdded(TStoreBlockHeader* block, int count, bool backward
   }
 }
 
-void TQxRecordSet::ReleaseSpareItems(TStoreBlockHeader* block, int count) {
-  FreeBlockValues(block, count);
-  for (int i = count; i < block->ItemCount; ++i) blocks_.AddFreeItem(block, blocks_.BlockItem(block, i));
-}
-
 void TQxRecordSet::FreeBlockValues(TStoreBlockHeader* block, int first) {
-  if (!HasComplexFields()) return;
-  for (int i = first; i < block->ItemCount; ++i) {
-    FreeComplexFields(TBlockManager::ItemRecord(blocks_.BlockItem(block, i)), Blobs::kInclude);
-  }
+  ForEachComplexSlot(block, first, [this](const TFieldDesc& field, uint8_t* slot) {
+    if (Load<void*>(slot)) FreeComplexField(slot - field.ValueOffset, field);
+  });
 }
 
 void TQxRecordSet::DiscardBlock(TStoreBlockHeader* block) {

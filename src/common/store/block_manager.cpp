@@ -38,6 +38,7 @@ void TBlockManager::FreeBlock(TStoreBlockHeader* block) {
   } else {
     block_list_ = block->NextBlock;
   }
+  if (block == unlisted_block_) unlisted_block_ = nullptr;
   ::operator delete(block);
   lost_blocks_ = true;
 }
@@ -52,15 +53,13 @@ void TBlockManager::FreeAllBlocks() {
       ::operator delete(block);
     }
   }
-  free_items_ = nullptr;
+  ForgetFreeItems();
   lost_blocks_ = false;
 }
 
 TStoreItemHeader* TBlockManager::AllocItem() {
-  if (!free_items_) {
-    TStoreBlockHeader* block = AllocBlock(ItemsPerBlock);
-    for (int i = 0; i < block->ItemCount; ++i) AddFreeItem(block, BlockItem(block, i));
-  }
+  if (!free_items_ && !unlisted_block_) AddSpareItems(AllocBlock(ItemsPerBlock));
+  ListSpareItems();
   TStoreItemHeader* item = free_items_;
   Ensure(item && item->UseMark == ItemFreeMark);
   UnlinkFreeItem(item);
@@ -71,6 +70,7 @@ TStoreItemHeader* TBlockManager::AllocItem() {
 
 void TBlockManager::FreeItem(TStoreItemHeader* item) {
   Ensure(item->UseMark == ItemUsedMark);
+  ListSpareItems();
   TStoreBlockHeader* block = item->BlockRef;
   AddFreeItem(block, item);
   if (--block->UsedCount != 0) return;
@@ -81,6 +81,23 @@ void TBlockManager::FreeItem(TStoreItemHeader* item) {
     UnlinkFreeItem(free_item);
   }
   FreeBlock(block);
+}
+
+void TBlockManager::AddSpareItems(TStoreBlockHeader* block) {
+  if (block->UsedCount == block->ItemCount) return;
+  ListSpareItems();
+  unlisted_block_ = block;
+}
+
+void TBlockManager::ForgetFreeItems() {
+  free_items_ = nullptr;
+  unlisted_block_ = nullptr;
+}
+
+void TBlockManager::ListSpareItems() {
+  TStoreBlockHeader* const block = std::exchange(unlisted_block_, nullptr);
+  if (!block) return;
+  for (int i = block->UsedCount; i < block->ItemCount; ++i) AddFreeItem(block, BlockItem(block, i));
 }
 
 void TBlockManager::AddFreeItem(TStoreBlockHeader* block, TStoreItemHeader* item) {

@@ -30,15 +30,18 @@ class TBlockManager {
   // The block goes with its last used item.
   void FreeItem(TStoreItemHeader* item);
 
-  // Marks an item of a block that was filled in place as free, and offers it to AllocItem().
-  void AddFreeItem(TStoreBlockHeader* block, TStoreItemHeader* item);
-  void ForgetFreeItems() { free_items_ = nullptr; }
+  // Offers AllocItem() the items that a block which was filled in place has left, those after its UsedCount. They are
+  // not touched until an item is asked for or freed, which in most stores is never.
+  void AddSpareItems(TStoreBlockHeader* block);
+  void ForgetFreeItems();
 
   // `item` was handed out since the last FreeAllBlocks(); it may have been freed since, even with its block.
   bool IsInUse(const TStoreItemHeader* item) const;
 
   // The newest block, or null.
   TStoreBlockHeader* BlockList() const { return block_list_; }
+
+  size_t ItemSize() const { return sizeof(TStoreItemHeader) + ItemRecordSize; }
 
   TStoreItemHeader* BlockItem(TStoreBlockHeader* block, int index) const {
     return reinterpret_cast<TStoreItemHeader*>(reinterpret_cast<uint8_t*>(block + 1) + index * ItemSize());
@@ -60,15 +63,17 @@ class TBlockManager {
   uint16_t ItemsPerBlock = 25;
 
  private:
-  size_t ItemSize() const { return sizeof(TStoreItemHeader) + ItemRecordSize; }
   uint64_t BlockSize(uint16_t item_count) const {
     return sizeof(TStoreBlockHeader) + uint64_t{item_count} * ItemSize();
   }
   bool LiesInABlock(const TStoreItemHeader* item) const;
+  void ListSpareItems();
+  void AddFreeItem(TStoreBlockHeader* block, TStoreItemHeader* item);
   void UnlinkFreeItem(TStoreItemHeader* item);
 
   TStoreItemHeader* free_items_ = nullptr;
   TStoreBlockHeader* block_list_ = nullptr;
+  TStoreBlockHeader* unlisted_block_ = nullptr;  // its spare items are not yet among free_items_
   void* spare_block_ = nullptr;
   uint64_t spare_size_ = 0;
   bool lost_blocks_ = false;  // until a block is freed, every item that was handed out can safely be read
