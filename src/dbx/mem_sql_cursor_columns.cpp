@@ -119,6 +119,7 @@ int16_t TMemSQLCursor::GetFieldPrecision(const TFieldDesc& field) const {
 int16_t TMemSQLCursor::GetFieldScale(const TFieldDesc& field) const {
   switch (field.GetDataType()) {
     case fdtString:
+    case fdtExtString:
     case fdtFloat:
       return field.TypeScale <= TBcdValue::kMaxDigits ? field.TypeScale : int16_t{0};
     case fdtCurrency:

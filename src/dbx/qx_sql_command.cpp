@@ -16,6 +16,8 @@ TQxSQLCommand::TQxSQLCommand(TQxSQLConnection& connection, std::unique_ptr<TQxSQ
   TQxRecordSet& record_set = cursor_->GetRecordSet();
   record_set.SetPropValue(pidUnidirectional, !connection.FetchAll);
   record_set.SetPropValue(pidFetchAll, connection.FetchAll);
+  // Where all rows are kept, a text takes the room that it needs, rather than the most that its column allows.
+  record_set.SetPropValue(pidInlineStrings, !connection.FetchAll);
   record_set.SetPropValue(pidLongStrings, connection.LongStrings);
   record_set.SetTrimFixedChar(connection.TrimFixedChar);
   record_set.SetTrimVarChar(connection.TrimVarChar);

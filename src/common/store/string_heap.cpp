@@ -61,6 +61,11 @@ struct TStringHeap::LargeLinks {
   LargeLinks* Next;
 };
 
+TStringHeap::~TStringHeap() {
+  Clear();
+  ::operator delete(spare_block_);
+}
+
 uint8_t* TStringHeap::AllocBuf(int32_t size) {
   if (size <= 0) return nullptr;
   empty_ = false;
@@ -101,7 +106,10 @@ void TStringHeap::DisposeBuf(void* buffer) {
 
 void TStringHeap::Clear() {
   if (empty_) return;
-  while (current_block_) ::operator delete(std::exchange(current_block_, Load<uint8_t*>(current_block_)));
+  while (uint8_t* block = current_block_) {
+    current_block_ = Load<uint8_t*>(block);
+    ::operator delete(std::exchange(spare_block_, block));
+  }
   while (large_buffers_) FreeLarge(large_buffers_);
   std::fill_n(small_tab_.begin(), std::exchange(classes_in_use_, 0), nullptr);
   free_bytes_ = 0;
@@ -121,7 +129,8 @@ uint8_t* TStringHeap::Carve(int32_t capacity) {
 }
 
 void TStringHeap::StartBlock() {
-  auto* block = static_cast<uint8_t*>(::operator new(HeapBlockSize));
+  auto* block =
+      spare_block_ ? std::exchange(spare_block_, nullptr) : static_cast<uint8_t*>(::operator new(HeapBlockSize));
   if (free_bytes_ >= kHeaderSize + kClassStep) Recycle(Carve(WholeSteps(free_bytes_ - kHeaderSize)));
   Store(block, current_block_);
   current_block_ = block;

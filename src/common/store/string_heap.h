@@ -16,7 +16,7 @@ class TStringHeap {
   TStringHeap() = default;
   TStringHeap(const TStringHeap&) = delete;
   TStringHeap& operator=(const TStringHeap&) = delete;
-  ~TStringHeap() { Clear(); }
+  ~TStringHeap();
 
   // A buffer with one owner, at an even address; null for a size of 0 or less.
   uint8_t* AllocBuf(int32_t size);
@@ -29,7 +29,8 @@ class TStringHeap {
   void AddRefStr(void* buffer);
   void DisposeBuf(void* buffer);
 
-  // Drops all buffers at once, the large ones too, whoever still owns them.
+  // Drops all buffers at once, the large ones too, whoever still owns them. The memory of one block is kept, so that a
+  // store which is filled again and again with few rows does not allocate.
   void Clear();
 
   bool Empty() const { return empty_; }
@@ -48,6 +49,7 @@ class TStringHeap {
   int32_t classes_in_use_ = 0;                               // the entries from here on are null
   int32_t free_bytes_ = 0;
   uint8_t* current_block_ = nullptr;
+  uint8_t* spare_block_ = nullptr;
   LargeLinks* large_buffers_ = nullptr;
   bool empty_ = true;
 };
