@@ -27,6 +27,7 @@ TBlob* TData::BlobOfRecordField(const TFieldDesc& field, const uint8_t* record) 
 
 TBlob& TData::GetBlobOfField(const TFieldDesc& field, uint8_t* record) {
   RequireBlobField(field);
+  if (TBlob* blob = BlobOfRecordField(field, record)) return *blob;
   TSharedObject* object = nullptr;
   ReadField(field, record, &object);
   if (!object) FailMissingObject(field);
