@@ -70,6 +70,7 @@ class TQxSQLCommand : public TQxSQLObject {
 
   template <typename Char>
   void SetTextParam(TParamDesc& param, const TQxSQLParameter& declared, std::basic_string_view<Char> text);
+  static void SetNullParam(TParamDesc& param, const TQxSQLParameter& declared);
   void SetBytesParam(TParamDesc& param, TDataTypeCode type, ByteView bytes);
   void SetScalarParam(TParamDesc& param, TDataTypeCode type, const TQxSQLParameter& declared, const THostValue& value);
 

@@ -12,22 +12,46 @@ bool IsBytesType(TDataTypeCode type) { return type == fdtBytes || type == fdtVar
 
 bool IsZeroDate(const Variant& value) { return value.Type() == varDate && value.ToDateTime() == 0; }
 
+template <typename Number>
+void SetNumber(TParamDesc& param, TDataTypeCode type, int32_t size, Number number) {
+  param.SetDataType(type);
+  param.SetSize(size);
+  param.SetNumber(number);
+}
+
+// The commonest values of all are numbers of just the declared type, which need no conversion. False for any other.
+bool SetPlainNumber(TParamDesc& param, const TQxSQLParameter& declared, const THostValue& value) {
+  if (declared.DbxType == xtInt32 && std::holds_alternative<int32_t>(value)) {
+    SetNumber(param, fdtInt32, declared.Size, int64_t{std::get<int32_t>(value)});
+  } else if (declared.DbxType == xtInt64 && std::holds_alternative<int64_t>(value)) {
+    SetNumber(param, fdtInt64, declared.Size, std::get<int64_t>(value));
+  } else if (declared.DbxType == xtFloat && declared.SubType != xsMoney && std::holds_alternative<double>(value)) {
+    SetNumber(param, fdtFloat, declared.Size, std::get<double>(value));
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TDbxStatus TQxSQLCommand::SetParameter(int32_t ordinal, const TQxSQLParameter& declared, const THostValue& value) {
-  const bool null = declared.IsOutput() || std::holds_alternative<THostNull>(value);
   TParamDesc& param = ParamAt(ordinal);
-  TDataTypeCode type = param.GetDataType();
-  if (declared.DbxType != xtUnknown || !null) type = DbxTypeToDataType({declared.DbxType, declared.SubType});
-
-  if (null) {
-    if (type == fdtFloat && declared.Size == sizeof(TBcdValue)) type = fdtFMTBCD;
-    AssignParam(param, type, declared.Size, Variant::Null());
-  } else if (const TDbxStatus status = SetParamFromBuffer(param, type, declared, value); status != dsOk) {
-    return status;
+  TDbxStatus status = dsOk;
+  if (declared.IsOutput() || std::holds_alternative<THostNull>(value)) {
+    SetNullParam(param, declared);
+  } else if (!SetPlainNumber(param, declared, value)) {
+    status = SetParamFromBuffer(param, DbxTypeToDataType({declared.DbxType, declared.SubType}), declared, value);
   }
-  param.SetDirection(declared.Direction);
-  return dsOk;
+  if (status == dsOk) param.SetDirection(declared.Direction);
+  return status;
+}
+
+void TQxSQLCommand::SetNullParam(TParamDesc& param, const TQxSQLParameter& declared) {
+  TDataTypeCode type = param.GetDataType();
+  if (declared.DbxType != xtUnknown) type = DbxTypeToDataType({declared.DbxType, declared.SubType});
+  if (type == fdtFloat && declared.Size == sizeof(TBcdValue)) type = fdtFMTBCD;
+  AssignParam(param, type, declared.Size, Variant::Null());
 }
 
 TParamDesc& TQxSQLCommand::ParamAt(int32_t ordinal) {

@@ -114,12 +114,6 @@ TVarType Variant::Type() const {
   return custom ? custom->Type->VarType() : kKinds[value_.index()].type;
 }
 
-bool Variant::IsEmpty() const { return GetIf<std::monostate>() != nullptr; }
-
-bool Variant::IsNull() const { return GetIf<NullValue>() != nullptr; }
-
-bool Variant::HasValue() const { return !IsEmpty() && !IsNull(); }
-
 void Variant::AssignText(std::string_view text) {
   if (auto* held = std::get_if<std::string>(&value_)) {
     *held = text;
@@ -144,16 +138,6 @@ bool Variant::IsInteger() const {
 }
 
 bool Variant::IsReal() const { return GetIf<double>() || GetIf<float>() || GetIf<Currency>(); }
-
-const std::string* Variant::AnsiText() const { return GetIf<std::string>(); }
-
-const std::u16string* Variant::WideText() const { return GetIf<std::u16string>(); }
-
-const TBytes* Variant::Bytes() const { return GetIf<TBytes>(); }
-
-const std::vector<Variant>* Variant::Elements() const { return GetIf<std::vector<Variant>>(); }
-
-std::vector<Variant>* Variant::Elements() { return const_cast<std::vector<Variant>*>(std::as_const(*this).Elements()); }
 
 TObject* Variant::ObjectRef() const {
   const auto* object = GetIf<Ref<TObject>>();

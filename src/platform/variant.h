@@ -115,13 +115,23 @@ class Variant {
   void AssignText(std::string_view text);
   void AssignText(std::u16string_view text);
 
+  // Like assigning the number, but quicker when one of the same kind is held.
+  template <typename Number>
+  void AssignNumber(Number number) {
+    if (auto* held = std::get_if<Number>(&value_)) {
+      *held = number;
+    } else {
+      *this = number;
+    }
+  }
+
   TVarType Type() const;
-  bool IsEmpty() const;
-  bool IsNull() const;
-  bool HasValue() const;   // neither Empty nor Null
-  bool IsText() const;     // varString or varOleStr
-  bool IsInteger() const;  // one of the eight integer kinds
-  bool IsReal() const;     // varSingle, varDouble or varCurrency
+  bool IsEmpty() const { return GetIf<std::monostate>() != nullptr; }
+  bool IsNull() const { return GetIf<NullValue>() != nullptr; }
+  bool HasValue() const { return !IsEmpty() && !IsNull(); }  // neither Empty nor Null
+  bool IsText() const;                                       // varString or varOleStr
+  bool IsInteger() const;                                    // one of the eight integer kinds
+  bool IsReal() const;                                       // varSingle, varDouble or varCurrency
 
   // Reals round to the nearest integer, a half to the even one. True is -1.
   bool ToBool() const;
@@ -139,11 +149,11 @@ class Variant {
   std::u16string ToText() const;
 
   // What is held, without a copy; null when the Variant is of another kind.
-  const std::string* AnsiText() const;
-  const std::u16string* WideText() const;
-  const TBytes* Bytes() const;
-  const std::vector<Variant>* Elements() const;
-  std::vector<Variant>* Elements();
+  const std::string* AnsiText() const { return GetIf<std::string>(); }
+  const std::u16string* WideText() const { return GetIf<std::u16string>(); }
+  const TBytes* Bytes() const { return GetIf<TBytes>(); }
+  const std::vector<Variant>* Elements() const { return GetIf<std::vector<Variant>>(); }
+  std::vector<Variant>* Elements() { return const_cast<std::vector<Variant>*>(std::as_const(*this).Elements()); }
   TObject* ObjectRef() const;
   const TCustomVariantData* CustomData(const TCustomVariantType& type) const;
 

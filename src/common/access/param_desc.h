@@ -59,6 +59,13 @@ class TParamDesc {
     is_null_flag_ = false;
   }
 
+  // SetValue() for a number, without a Variant in between.
+  template <typename Number>
+  void SetNumber(Number number) {
+    value_.AssignNumber(number);
+    is_null_flag_ = false;
+  }
+
   // SetNull() also drops a single value that is no object.
   virtual bool IsNull() const { return is_null_flag_; }
   virtual void SetNull(bool null);
