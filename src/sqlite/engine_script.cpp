@@ -176,7 +176,15 @@ std::string EngineScript::WordAt(size_t position) const {
   return InUpperCase(std::string_view(text_).substr(position, EndOfRun(text_, position, IsWordChar) - position));
 }
 
-std::vector<EngineParam> EngineScript::ParamsBetween(size_t start, size_t end) const {
+std::span<const EngineParam> EngineScript::ParamsBetween(size_t start, size_t end) const {
+  if (asked_range_ != std::pair(start, end)) {
+    asked_params_ = FindParams(start, end);
+    asked_range_ = {start, end};
+  }
+  return asked_params_;
+}
+
+std::vector<EngineParam> EngineScript::FindParams(size_t start, size_t end) const {
   std::vector<EngineParam> params;
   Numbering numbering;
   std::unordered_set<int> seen;

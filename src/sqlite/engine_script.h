@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/code_page.h"
@@ -43,18 +44,22 @@ class EngineScript {
   // The keyword at `position`, in upper case.
   std::string WordAt(size_t position) const;
 
-  // The parameters of the statement that runs from `start` to `end`.
-  std::vector<EngineParam> ParamsBetween(size_t start, size_t end) const;
+  // The parameters of the statement that runs from `start` to `end`. The answer lasts until another statement is
+  // asked for: a command that is not kept prepared asks for the same one at every execution.
+  std::span<const EngineParam> ParamsBetween(size_t start, size_t end) const;
 
  private:
   std::string_view TextOf(const ParamMarker& marker) const;
   void FindMarkers();
   void AssignOrdinals();
   void NumberAllMarkers();
+  std::vector<EngineParam> FindParams(size_t start, size_t end) const;
 
   CodePage code_page_;
   std::string text_;
   std::vector<ParamMarker> markers_;
+  mutable std::pair<size_t, size_t> asked_range_;
+  mutable std::vector<EngineParam> asked_params_;
 };
 
 }  // namespace quillon
