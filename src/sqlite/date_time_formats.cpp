@@ -11,6 +11,9 @@ namespace quillon {
 namespace {
 
 constexpr int kMillisecondDigits = 3;
+constexpr std::u16string_view kPlainDateFormat = u"yyyy-mm-dd";
+constexpr std::u16string_view kPlainTimeFormat = u"hh:nn:ss";
+constexpr std::string_view kPlainShape = "0000-00-00 00:00:00";
 
 // Puts `placeholder`, by which a pattern asks for its separator, in the place of that separator, and returns it.
 char16_t NormalizeFormat(std::u16string& format, char16_t placeholder, char16_t default_separator) {
@@ -41,8 +44,9 @@ std::u16string OffsetText(int hours, int minutes, char16_t separator) {
 }  // namespace
 
 DateTimeFormats::DateTimeFormats(std::u16string_view date_format, std::u16string_view time_format) {
-  settings_.ShortDateFormat = date_format.empty() ? u"yyyy-mm-dd" : date_format;
-  settings_.LongTimeFormat = time_format.empty() ? u"hh:nn:ss" : time_format;
+  settings_.ShortDateFormat = date_format.empty() ? kPlainDateFormat : date_format;
+  settings_.LongTimeFormat = time_format.empty() ? kPlainTimeFormat : time_format;
+  are_plain_ = settings_.ShortDateFormat == kPlainDateFormat && settings_.LongTimeFormat == kPlainTimeFormat;
   settings_.DateSeparator = NormalizeFormat(settings_.ShortDateFormat, u'/', u'-');
   settings_.TimeSeparator = NormalizeFormat(settings_.LongTimeFormat, u':', u':');
   date_time_format_ = Concat(settings_.ShortDateFormat, u" ", settings_.LongTimeFormat);
@@ -93,6 +97,35 @@ TDateTime DateTimeFormats::TextToDateTime(std::u16string_view text, bool numeric
 
 TSQLTimeStampOffsetRec DateTimeFormats::ReadTimeStampOffset(std::u16string_view text) const {
   return TextToTimeStampOffset(text, kMillisecondDigits, settings_);
+}
+
+std::optional<TDateTime> PlainTextToDateTime(std::string_view text) {
+  if (text.size() != kPlainDateLength && text.size() != kPlainShape.size()) return std::nullopt;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (kPlainShape[i] == '0' ? !IsDigit(text[i]) : text[i] != kPlainShape[i]) return std::nullopt;
+  }
+  const auto pair = [text](size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+  const auto date = TryEncodeDate(pair(0) * 100 + pair(2), pair(5), pair(8));
+  if (!date || text.size() == kPlainDateLength) return date;
+  const auto time = TryEncodeTime(pair(11), pair(14), pair(17), 0);
+  if (!time) return std::nullopt;
+  return ComposeDateTime(*date, *time);
+}
+
+void WritePlainDateTime(TDateTime value, std::string& text) {
+  const TSQLTimeStamp stamp = DateTimeToSQLTimeStamp(value);
+  text = kPlainShape;
+  const auto write_pair = [digits = text.data()](size_t at, unsigned number) {
+    digits[at] = static_cast<char>('0' + number / 10);
+    digits[at + 1] = static_cast<char>('0' + number % 10);
+  };
+  write_pair(0, stamp.Year / 100);
+  write_pair(2, stamp.Year % 100);
+  write_pair(5, stamp.Month);
+  write_pair(8, stamp.Day);
+  write_pair(11, stamp.Hour);
+  write_pair(14, stamp.Minute);
+  write_pair(17, stamp.Second);
 }
 
 TDateTime NumberToDateTime(double value, bool numeric_dates) {

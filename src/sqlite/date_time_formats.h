@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ class DateTimeFormats {
  public:
   // The first of - . / : \ in a format is its separator. An empty format is "yyyy-mm-dd" or "hh:nn:ss".
   explicit DateTimeFormats(std::u16string_view date_format = {}, std::u16string_view time_format = {});
+
+  // Whether both formats are those of an empty one, for which the two "plain" functions below are a quicker way.
+  bool ArePlain() const { return are_plain_; }
 
   std::u16string DateText(TDateTime value) const;
   std::u16string TimeText(TDateTime value) const;
@@ -35,7 +39,16 @@ class DateTimeFormats {
 
   TFormatSettings settings_;
   std::u16string date_time_format_;
+  bool are_plain_;
 };
+
+inline constexpr size_t kPlainDateLength = 10;
+
+// Reads a valid "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss", and nothing else.
+std::optional<TDateTime> PlainTextToDateTime(std::string_view text);
+
+// Makes `text` "yyyy-mm-dd hh:nn:ss".
+void WritePlainDateTime(TDateTime value, std::string& text);
 
 // With numeric dates, a real is a Julian day and an integer a Unix time. Without, both are the TDateTime itself.
 TDateTime NumberToDateTime(double value, bool numeric_dates);

@@ -93,11 +93,10 @@ int ParamBinder::BindValue(Slot& slot, TDataTypeCode type, const Variant& value)
     case fdtExtended:
       return value.IsReal() ? BindWideText(slot, FloatToStr(value.ToDouble(), u'.')) : BindText(slot, value);
     case fdtDate:
-      return BindWideText(slot, formats.DateText(value.ToDateTime()));
+    case fdtDateTime:
+      return BindMoment(slot, type, value.ToDateTime());
     case fdtTime:
       return BindWideText(slot, formats.TimeText(value.ToDateTime()));
-    case fdtDateTime:
-      return BindWideText(slot, formats.DateTimeText(value.ToDateTime()));
     case fdtSQLTimeStamp:
       return BindWideText(slot, formats.TimeStampText(value.ToSQLTimeStamp()));
     case fdtTimeStampOffset:
@@ -120,6 +119,15 @@ int ParamBinder::BindDecimal(Slot& slot, const Variant& value) {
       return api_.sqlite3_bind_int64(statement_, slot.Number, *integer);
   }
   return api_.sqlite3_bind_double(statement_, slot.Number, real);
+}
+
+int ParamBinder::BindMoment(Slot& slot, TDataTypeCode type, TDateTime value) {
+  const DateTimeFormats& formats = connection_.Formats();
+  if (!formats.ArePlain())
+    return BindWideText(slot, type == fdtDate ? formats.DateText(value) : formats.DateTimeText(value));
+  WritePlainDateTime(value, slot.Converted);
+  if (type == fdtDate) slot.Converted.resize(kPlainDateLength);
+  return BindEngineText(slot, slot.Converted, SQLITE_STATIC);
 }
 
 int ParamBinder::BindBlob(Slot& slot, const Variant& value) {

@@ -42,6 +42,7 @@ class ParamBinder {
   // These return the result of the engine's call.
   int BindValue(Slot& slot, TDataTypeCode type, const Variant& value);
   int BindDecimal(Slot& slot, const Variant& value);
+  int BindMoment(Slot& slot, TDataTypeCode type, TDateTime value);
   int BindBlob(Slot& slot, const Variant& value);
   int BindText(Slot& slot, const Variant& value);
   int BindAnsiText(Slot& slot, std::string_view text);

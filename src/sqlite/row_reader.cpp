@@ -165,8 +165,14 @@ std::optional<TDateTime> RowReader::Moment(const Column& column) {
     case SQLITE_FLOAT:
       return NumberToDateTime(Real(column).value(), numeric_dates);
     default:
-      return connection_->Formats().TextToDateTime(ToWide(Text(column).value_or(""), kNoLimit), numeric_dates);
+      return MomentOfText(Text(column).value_or(""));
   }
+}
+
+TDateTime RowReader::MomentOfText(std::string_view text) {
+  const DateTimeFormats& formats = connection_->Formats();
+  if (const auto moment = formats.ArePlain() ? PlainTextToDateTime(text) : std::nullopt) return *moment;
+  return formats.TextToDateTime(ToWide(text, kNoLimit), connection_->NumericDates());
 }
 
 std::u16string RowReader::Literal(const Column& column) {

@@ -60,6 +60,8 @@ class RowReader {
   std::u16string Literal(const Column& column);
   void CheckMemory() const;
 
+  TDateTime MomentOfText(std::string_view text);
+
   // The views last until the next conversion.
   std::string_view ToAnsi(std::string_view text);
   std::u16string_view ToWide(std::string_view text, size_t limit);
