@@ -5,6 +5,7 @@
 
 #include "common/mem_utils.h"
 #include "platform/exceptions.h"
+#include "platform/lasting.h"
 
 namespace quillon {
 namespace {
@@ -34,18 +35,18 @@ std::u16string WithBytesSwapped(std::u16string text) {
 }  // namespace
 
 const Encoding& Encoding::AnsiInstance() {
-  static const ANSIEncoding instance;
-  return instance;
+  static const Lasting instance{ANSIEncoding()};
+  return instance.Value;
 }
 
 const Encoding& Encoding::UnicodeInstance() {
-  static const UnicodeEncoding instance;
-  return instance;
+  static const Lasting instance{UnicodeEncoding()};
+  return instance.Value;
 }
 
 const Encoding& Encoding::Utf8Instance() {
-  static const UTF8Encoding instance;
-  return instance;
+  static const Lasting instance{UTF8Encoding()};
+  return instance.Value;
 }
 
 TBytes Encoding::AnsiToBytes(std::string_view text) const { return WideToBytes(AnsiToWide(text)); }

@@ -5,6 +5,7 @@
 #include "common/encoding.h"
 #include "common/text_stream_reader.h"
 #include "platform/format_settings.h"
+#include "platform/lasting.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
 
@@ -20,7 +21,7 @@ bool IsLineEnd(char16_t c) { return c == u'\n' || c == u'\r'; }
 }  // namespace
 
 const TLexemList& BaseSymbolLexems() {
-  static const TLexemList lexems{
+  static const Lasting lexems{TLexemList{
       {lxsExclamation, u"!"},  {lxsDoubleQuote, u"\""}, {lxsHash, u"#"},        {lxsDollar, u"$"},
       {lxsPercent, u"%"},      {lxsAmpersand, u"&"},    {lxsQuote, u"'"},       {lxsLeftParen, u"("},
       {lxsRightParen, u")"},   {lxsAsterisk, u"*"},     {lxsPlus, u"+"},        {lxsComma, u","},
@@ -28,13 +29,13 @@ const TLexemList& BaseSymbolLexems() {
       {lxsSemicolon, u";"},    {lxsLess, u"<"},         {lxsEqual, u"="},       {lxsGreater, u">"},
       {lxsQuestion, u"?"},     {lxsAt, u"@"},           {lxsLeftBracket, u"["}, {lxsBackslash, u"\\"},
       {lxsRightBracket, u"]"}, {lxsCaret, u"^"},        {lxsUnderscore, u"_"},  {lxsBackquote, u"`"},
-  };
-  return lexems;
+  }};
+  return lexems.Value;
 }
 
 const TLexemList& BaseKeywordLexems() {
-  static const TLexemList lexems{{lxbAnd, u"AND"}, {lxbNot, u"NOT"}, {lxbOr, u"OR"}};
-  return lexems;
+  static const Lasting lexems{TLexemList{{lxbAnd, u"AND"}, {lxbNot, u"NOT"}, {lxbOr, u"OR"}}};
+  return lexems.Value;
 }
 
 TParser::TParser(std::u16string_view text) : source_(text) { ConfigureLexer(); }

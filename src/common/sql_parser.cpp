@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/lasting.h"
+
 namespace quillon {
 namespace {
 
@@ -11,16 +13,24 @@ constexpr int kDialectClauseCode = 122;
 }  // namespace
 
 const TLexemList& SQLSymbolLexems() {
-  static const TLexemList lexems{
-      {lxsAsterisk, u"*"},   {lxsComma, u","},     {lxsPoint, u"."},    {lxsSlash, u"/"},
-      {lxsColon, u":"},      {lxsSemicolon, u";"}, {lxsEqual, u"="},    {lxsLeftParen, u"("},
-      {lxsRightParen, u")"}, {lxsAt, u"@"},        {lxsQuestion, u"?"},
-  };
-  return lexems;
+  static const Lasting lexems{TLexemList{
+      {lxsAsterisk, u"*"},
+      {lxsComma, u","},
+      {lxsPoint, u"."},
+      {lxsSlash, u"/"},
+      {lxsColon, u":"},
+      {lxsSemicolon, u";"},
+      {lxsEqual, u"="},
+      {lxsLeftParen, u"("},
+      {lxsRightParen, u")"},
+      {lxsAt, u"@"},
+      {lxsQuestion, u"?"},
+  }};
+  return lexems.Value;
 }
 
 const TLexemList& SQLKeywordLexems() {
-  static const TLexemList lexems{
+  static const Lasting lexems{TLexemList{
       {lxwAll, u"ALL"},
       {lxwAnd, u"AND"},
       {lxwAs, u"AS"},
@@ -71,13 +81,14 @@ const TLexemList& SQLKeywordLexems() {
       {lxwWhere, u"WHERE"},
       {lxwWith, u"WITH"},
       {lxwValues, u"VALUES"},
-  };
-  return lexems;
+  }};
+  return lexems.Value;
 }
 
 const TClauseList& SQLClauseCodes() {
-  static const TClauseList codes{lxwWhere, lxwGroup, lxwHaving, lxwUnion, kDialectClauseCode, lxwMinus, lxwOrder};
-  return codes;
+  static const Lasting codes{
+      TClauseList{lxwWhere, lxwGroup, lxwHaving, lxwUnion, kDialectClauseCode, lxwMinus, lxwOrder}};
+  return codes.Value;
 }
 
 TSQLParser::TSQLParser(std::u16string_view text) : TParser(text) { ConfigureLexer(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/lasting.h"
 #include "platform/system.h"
 
 namespace quillon {
@@ -101,8 +102,8 @@ void TZrRandomLFSR::FillRandom(ByteSpan buffer) {
 }
 
 TZrRandom& GlobalRandom() {
-  static TZrRandomLFSR generator;
-  return generator;
+  static Lasting generator{TZrRandomLFSR()};
+  return generator.Value;
 }
 
 }  // namespace quillon

@@ -1,28 +1,26 @@
 #include "dbx/lite_driver.h"
 
 #include <mutex>
-#include <utility>
 
 #include "dbx/lite_connection.h"
+#include "platform/lasting.h"
 
 namespace quillon {
 namespace {
 
-// The driver is the host's to close, perhaps from an exit handler that runs after our static destructors. So the slot
-// does not own it.
 struct TDriverSlot {
   TLiteDriver& Fill(EngineMode mode) {
-    if (!Driver) Driver = std::make_unique<TLiteDriver>(mode).release();
+    if (!Driver) Driver = std::make_unique<TLiteDriver>(mode);
     return *Driver;
   }
 
   std::mutex Lock;
-  TLiteDriver* Driver = nullptr;
+  std::unique_ptr<TLiteDriver> Driver;
 };
 
 TDriverSlot& LiteDriverInstance() {
-  static TDriverSlot slot;
-  return slot;
+  static Lasting slot{TDriverSlot()};
+  return slot.Value;
 }
 
 }  // namespace
@@ -45,8 +43,7 @@ TLiteDriver& TLiteDriver::Acquire(EngineMode mode, int32_t host_version) {
 void TLiteDriver::Release() {
   TDriverSlot& slot = LiteDriverInstance();
   const std::scoped_lock lock(slot.Lock);
-  if (--ref_count_ > 0) return;
-  const std::unique_ptr<TLiteDriver> last_reference(std::exchange(slot.Driver, nullptr));
+  if (--ref_count_ <= 0) slot.Driver.reset();
 }
 
 std::unique_ptr<TQxSQLConnection> TLiteDriver::GetSQLConnection() const {

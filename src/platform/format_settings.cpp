@@ -1,13 +1,14 @@
 #include "platform/format_settings.h"
 
+#include "platform/lasting.h"
 #include "platform/os.h"
 
 namespace quillon {
 namespace {
 
 TFormatSettings& CurrentSettings() {
-  static TFormatSettings settings = os::UserFormatSettings();
-  return settings;
+  static Lasting settings{os::UserFormatSettings()};
+  return settings.Value;
 }
 
 }  // namespace

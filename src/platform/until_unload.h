@@ -1,10 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+#include "platform/lasting.h"
 #include "platform/system.h"
 #include "platform/threads.h"
 
@@ -18,22 +18,22 @@ template <typename T>
 class UntilUnload {
  public:
   static std::shared_ptr<T> Get(const std::function<std::shared_ptr<T>()>& make) {
-    if (released_) return nullptr;
-    static UntilUnload holder(make());
-    return holder.IsUsable() ? holder.object_ : nullptr;
+    static const Lasting<std::weak_ptr<T>> object{[&] {
+      static const UntilUnload owner(make());
+      return owner.object_;
+    }()};
+    return IsUsable() ? object.Value.lock() : nullptr;
   }
 
  private:
-  explicit UntilUnload(std::shared_ptr<T> object) : object_(std::move(object)) {}
+  explicit UntilUnload(std::shared_ptr<T> object) : object_(std::move(object)) { process_ = ProcessId(); }
   ~UntilUnload() {
-    released_ = true;
     if (IsUsable()) std::destroy_at(&object_);
   }
 
-  bool IsUsable() const { return ProcessId() == process_ && !OtherThreadsWereKilled(); }
+  static bool IsUsable() { return ProcessId() == process_ && !OtherThreadsWereKilled(); }
 
-  static inline std::atomic<bool> released_ = false;
-  const uint32_t process_ = ProcessId();
+  static inline uint32_t process_ = 0;
   union {
     std::shared_ptr<T> object_;
   };

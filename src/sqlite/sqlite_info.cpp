@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/lasting.h"
+
 namespace quillon {
 
 bool TSQLiteInfo::IsQuoted(std::u16string_view name) const {
@@ -26,8 +28,8 @@ void TSQLiteInfo::ParseTablesInfo(std::u16string_view sql, TQxTablesInfo& tables
 }
 
 const TSQLiteInfo& SQLiteInfoInstance() {
-  static const TSQLiteInfo info(nullptr);
-  return info;
+  static const Lasting info{TSQLiteInfo(nullptr)};
+  return info.Value;
 }
 
 }  // namespace quillon

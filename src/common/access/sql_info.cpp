@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/collation.h"
+#include "platform/lasting.h"
 #include "platform/text.h"
 
 namespace quillon {
@@ -120,8 +121,8 @@ std::vector<std::u16string> TSQLInfo::SplitNameList(std::u16string_view text, bo
 }
 
 const TSQLInfo& SQLInfoInstance() {
-  static const TSQLInfo instance(nullptr);
-  return instance;
+  static const Lasting instance{TSQLInfo(nullptr)};
+  return instance.Value;
 }
 
 }  // namespace quillon

@@ -1,26 +1,45 @@
 #include "common/store/bool_parser.h"
 
+#include "platform/lasting.h"
 #include "platform/scope_exit.h"
 
 namespace quillon {
 namespace {
 
 const TLexemList& FilterSymbolLexems() {
-  static const TLexemList lexems{
-      {flxEqual, u"="},      {flxGreater, u">"},   {flxLess, u"<"},        {flxGreaterEqual, u">="},
-      {flxLessEqual, u"<="}, {flxNotEqual, u"<>"}, {flxLeftParen, u"("},   {flxRightParen, u")"},
-      {flxMinus, u"-"},      {flxPlus, u"+"},      {flxLeftBracket, u"["}, {flxRightBracket, u"]"},
-  };
-  return lexems;
+  static const Lasting lexems{TLexemList{
+      {flxEqual, u"="},
+      {flxGreater, u">"},
+      {flxLess, u"<"},
+      {flxGreaterEqual, u">="},
+      {flxLessEqual, u"<="},
+      {flxNotEqual, u"<>"},
+      {flxLeftParen, u"("},
+      {flxRightParen, u")"},
+      {flxMinus, u"-"},
+      {flxPlus, u"+"},
+      {flxLeftBracket, u"["},
+      {flxRightBracket, u"]"},
+  }};
+  return lexems.Value;
 }
 
 const TLexemList& FilterKeywordLexems() {
-  static const TLexemList lexems{
-      {flxAnd, u"AND"}, {flxFalse, u"FALSE"}, {flxIs, u"IS"},       {flxLike, u"LIKE"},
-      {flxNot, u"NOT"}, {flxNull, u"NULL"},   {flxOr, u"OR"},       {flxTrue, u"TRUE"},
-      {flxIn, u"IN"},   {flxLower, u"LOWER"}, {flxUpper, u"UPPER"}, {flxBetween, u"BETWEEN"},
-  };
-  return lexems;
+  static const Lasting lexems{TLexemList{
+      {flxAnd, u"AND"},
+      {flxFalse, u"FALSE"},
+      {flxIs, u"IS"},
+      {flxLike, u"LIKE"},
+      {flxNot, u"NOT"},
+      {flxNull, u"NULL"},
+      {flxOr, u"OR"},
+      {flxTrue, u"TRUE"},
+      {flxIn, u"IN"},
+      {flxLower, u"LOWER"},
+      {flxUpper, u"UPPER"},
+      {flxBetween, u"BETWEEN"},
+  }};
+  return lexems.Value;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/exceptions.h"
+#include "platform/lasting.h"
 
 namespace quillon {
 namespace {
@@ -100,8 +101,8 @@ TSQLTimeStampOffsetData::TSQLTimeStampOffsetData(std::u16string_view text)
     : value_(TextToTimeStampOffset(text, kMillisecondDigits)) {}
 
 const TSQLTimeStampOffsetVariantType& TSQLTimeStampOffsetVariantType::Instance() {
-  static const TSQLTimeStampOffsetVariantType instance;
-  return instance;
+  static const Lasting instance{TSQLTimeStampOffsetVariantType()};
+  return instance.Value;
 }
 
 std::weak_ordering TSQLTimeStampOffsetVariantType::Compare(const TCustomVariantData& a,

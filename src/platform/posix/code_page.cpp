@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/exceptions.h"
+#include "platform/lasting.h"
 #include "platform/os.h"
 #include "platform/posix/user_locale.h"
 
@@ -94,8 +95,9 @@ struct Converters {
 // Opened on first use, and closed when the library is unloaded.
 Converters& ConvertersOf(CodePage code_page) {
   static std::mutex mutex;
-  static std::map<CodePage, Converters> opened;
+  static Lasting converters{std::map<CodePage, Converters>()};
   const std::scoped_lock lock(mutex);
+  auto& opened = converters.Value;
   const auto found = opened.find(code_page);
   return (found != opened.end() ? found : opened.try_emplace(code_page, CharsetName(code_page)).first)->second;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/lasting.h"
 #include "platform/os.h"
 #include "platform/posix/user_locale.h"
 #include "platform/text.h"
@@ -13,11 +14,11 @@ namespace {
 
 // As on Windows, case mapping is the same in every language: a Turkish 'i' becomes 'I' too.
 locale_t CaseLocale() {
-  static const Locale locale = [] {
+  static const Lasting locale{[] {
     Locale unicode(newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr));
     return unicode ? std::move(unicode) : UserLocale("LC_CTYPE", LC_CTYPE_MASK);
-  }();
-  return locale.get();
+  }()};
+  return locale.Value.get();
 }
 
 char16_t Upper(char16_t c) {
@@ -94,9 +95,10 @@ std::wstring CollationText(std::u16string_view text, LetterCase letter_case) {
 }  // namespace
 
 int Collate(std::u16string_view a, std::u16string_view b, LetterCase letter_case) {
-  static const Locale locale = UserLocale("LC_COLLATE", LC_COLLATE_MASK);
-  if (!locale) return CollateWithoutLocale(a, b, letter_case);
-  return Sign(wcscoll_l(CollationText(a, letter_case).c_str(), CollationText(b, letter_case).c_str(), locale.get()));
+  static const Lasting locale{UserLocale("LC_COLLATE", LC_COLLATE_MASK)};
+  if (!locale.Value) return CollateWithoutLocale(a, b, letter_case);
+  return Sign(
+      wcscoll_l(CollationText(a, letter_case).c_str(), CollationText(b, letter_case).c_str(), locale.Value.get()));
 }
 
 void ToUpperCase(std::span<char16_t> text) { std::ranges::transform(text, text.begin(), Upper); }

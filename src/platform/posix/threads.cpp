@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "platform/exceptions.h"
+#include "platform/lasting.h"
 #include "platform/posix/own_module.h"
 #include "platform/scope_exit.h"
 
@@ -76,8 +77,8 @@ JoinableThread::JoinableThread(std::function<void()> body) : native_(std::make_u
 JoinableThread::~JoinableThread() { pthread_join(native_->thread, nullptr); }
 
 void RunKeepingLibraryLoaded(std::function<void()> body) {
-  static const UnloadKey unload_key;
-  auto job = std::make_unique<DetachedJob>(std::move(body), unload_key.Key());
+  static const Lasting unload_key{UnloadKey()};
+  auto job = std::make_unique<DetachedJob>(std::move(body), unload_key.Value.Key());
   if (const char* name = os::OwnLoaderName(); *name != '\0') {
     job->library = dlopen(name, RTLD_NOW | RTLD_NOLOAD);
     if (!job->library) throw EOSError(ENOENT);
