@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -74,13 +75,17 @@ class Comparison {
   void RunOnSystemEngine(const host::Driver& driver) const {
     std::printf(
         "%d rows in a file, SQLite %s. \"Tuned\", and all below the default options: Prepared and "
-        "EnableLargeint on.\n\n",
+        "EnableLargeint on.\n",
         kRows, sqlite3_libversion());
-    std::printf("%-34s %12s %9s %7s %7s\n", "times bare SQLite", "bare, ns/row", "Quillon", "ODBC", "limit");
+    if (std::ranges::any_of(kLines, [this](const Line& line) { return IsChosen(line.Name); })) RunLines(driver);
+    if (IsChosen("memory")) ReportMemory(driver, NewFile("memory.db"));
+  }
+
+  void RunLines(const host::Driver& driver) const {
+    std::printf("\n%-34s %12s %9s %7s %7s\n", "times bare SQLite", "bare, ns/row", "Quillon", "ODBC", "limit");
     for (const Line& line : kLines) {
       if (IsChosen(line.Name)) RunLine(driver, line);
     }
-    if (IsChosen("memory")) ReportMemory(driver, NewFile("memory.db"));
   }
 
   void RunLine(const host::Driver& driver, const Line& line) const {

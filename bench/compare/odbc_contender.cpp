@@ -12,6 +12,8 @@
 namespace quillon::bench {
 namespace {
 
+constexpr SQLUSMALLINT kDetailNumber = 4;
+
 class Handle {
  public:
   Handle(SQLSMALLINT type, SQLHANDLE parent) : type_(type) { Check(SQLAllocHandle(type, parent, &handle_)); }
@@ -73,12 +75,14 @@ class OdbcContender : public Contender {
 
   void Insert(std::span<const Row> rows) override {
     const Statement insert(connection_, kInsertText);
-    BindParameters(insert, bindings_);
+    for (SQLUSMALLINT number = 1; number <= kDetailNumber; ++number) BindParameter(insert, number);
     for (const Row& row : rows) {
       id_ = row.Id;
       amount_ = row.Amount;
       price_ = row.Price;
       SetDetail(row);
+      // The driver keeps to the size that a blob had when it was bound.
+      if (detail_ == Detail::kBlob) BindParameter(insert, kDetailNumber);
       insert.Execute();
     }
   }
@@ -92,7 +96,7 @@ class OdbcContender : public Contender {
 
   void LookUp(std::span<const int32_t> keys, Answer& answer) override {
     const Statement look_up(connection_, kLookUpText);
-    BindParameters(look_up, std::span(bindings_).first(1));
+    BindParameter(look_up, 1);
     BindColumns(look_up);
     for (const int32_t key : keys) {
       id_ = key;
@@ -110,11 +114,10 @@ class OdbcContender : public Contender {
     return {SQL_C_CHAR, SQL_VARCHAR, bytes_, &size_};
   }
 
-  static void BindParameters(const Statement& statement, std::span<const Binding> bindings) {
-    for (SQLUSMALLINT number = 0; const Binding& binding : bindings) {
-      statement.Check(SQLBindParameter(statement.Get(), ++number, SQL_PARAM_INPUT, binding.HostType, binding.SqlType,
-                                       kDetailCapacity, 0, binding.Value, kDetailCapacity, binding.Size));
-    }
+  void BindParameter(const Statement& statement, SQLUSMALLINT number) const {
+    const Binding& binding = bindings_[number - 1];
+    statement.Check(SQLBindParameter(statement.Get(), number, SQL_PARAM_INPUT, binding.HostType, binding.SqlType,
+                                     kDetailCapacity, 0, binding.Value, kDetailCapacity, binding.Size));
   }
 
   void BindColumns(const Statement& statement) const {
@@ -155,10 +158,10 @@ class OdbcContender : public Contender {
   SQL_TIMESTAMP_STRUCT moment_{};
   alignas(SQLWCHAR) char bytes_[kDetailCapacity]{};
   SQLLEN size_ = 0;
-  const Binding bindings_[4] = {{SQL_C_SLONG, SQL_INTEGER, &id_},
-                                {SQL_C_SBIGINT, SQL_BIGINT, &amount_},
-                                {SQL_C_DOUBLE, SQL_DOUBLE, &price_},
-                                DetailBinding()};
+  const Binding bindings_[kDetailNumber] = {{SQL_C_SLONG, SQL_INTEGER, &id_},
+                                            {SQL_C_SBIGINT, SQL_BIGINT, &amount_},
+                                            {SQL_C_DOUBLE, SQL_DOUBLE, &price_},
+                                            DetailBinding()};
 };
 
 }  // namespace
