@@ -70,7 +70,8 @@ struct JoinableThread::Native {
   pthread_t thread{};
 };
 
-JoinableThread::JoinableThread(std::function<void()> body) : native_(std::make_unique<Native>(std::move(body))) {
+JoinableThread::JoinableThread(std::function<void()> body)
+    : native_(std::make_unique<Native>(Native{std::move(body)})) {
   native_->thread = StartWithoutSignals(RunJoinable, &native_->body);
 }
 
@@ -78,7 +79,7 @@ JoinableThread::~JoinableThread() { pthread_join(native_->thread, nullptr); }
 
 void RunKeepingLibraryLoaded(std::function<void()> body) {
   static const Lasting unload_key{UnloadKey()};
-  auto job = std::make_unique<DetachedJob>(std::move(body), unload_key.Value.Key());
+  auto job = std::make_unique<DetachedJob>(DetachedJob{std::move(body), unload_key.Value.Key()});
   if (const char* name = os::OwnLoaderName(); *name != '\0') {
     job->library = dlopen(name, RTLD_NOW | RTLD_NOLOAD);
     if (!job->library) throw EOSError(ENOENT);
