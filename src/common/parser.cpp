@@ -193,6 +193,7 @@ TLexem TParser::ScanLexem() {
     if (!SkipComment()) break;
     if (!OmitComments) return Scanned(lxkComment);
   }
+  if (SkipCompoundName()) return Scanned(lxkIdent);
   const char16_t c = source_[Pos()];
   if (IsIdentChar(c)) return ScanWord();
   if (IsDigitChar(c)) return ScanNumber();

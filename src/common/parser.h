@@ -199,6 +199,9 @@ class TParser {
   // Called just after the opening `quote`; advances to the character that closes it, or to the end.
   virtual void SkipToQuoteEnd(char16_t quote);
 
+  // Passes an identifier of the dialect that the other rules would split, if one starts here.
+  virtual bool SkipCompoundName() { return false; }
+
   size_t Pos() const { return cursor_.Pos; }
   void Advance(size_t count = 1) { cursor_.Pos += count; }
   bool HasChar(size_t position) { return position < source_.size() || (reader_ && FetchUpTo(position)); }

@@ -44,4 +44,22 @@ void TLiteParser::ConfigureLexer() {
   comment_markers_overlap_ = false;
 }
 
+// A parameter's name may hold "::" and end in a parenthesis with anything inside, as the variables of Tcl do.
+bool TLiteParser::SkipCompoundName() {
+  if (std::u16string_view(u":@$#").find(CharAt(Pos())) == std::u16string_view::npos) return false;
+  const auto end_of_word = [this](size_t position) {
+    while (CharAt(position) != u'#' && (IsIdentChar(CharAt(position)) || IsDigitChar(CharAt(position)))) ++position;
+    return position;
+  };
+  const size_t plain_end = end_of_word(Pos() + 1);
+  size_t end = plain_end;
+  while (CharAt(end) == u':' && CharAt(end + 1) == u':') end = end_of_word(end + 2);
+  if (end > Pos() + 1 && CharAt(end) == u'(') {
+    while (HasChar(end) && CharAt(end++) != u')') continue;
+  }
+  if (end == plain_end) return false;
+  Advance(end - Pos());
+  return true;
+}
+
 }  // namespace quillon

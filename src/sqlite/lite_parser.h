@@ -26,16 +26,17 @@ enum TLiteLexemCode : int {
 };
 
 // The lexer for SQLite's SQL, which also quotes identifiers in brackets and backquotes. It agrees with the engine on
-// blanks and comments, or the two would count different parameter markers.
+// blanks, comments and the ends of parameters' names, or the two would count different parameter markers.
 class TLiteParser : public TSQLParser {
  public:
   explicit TLiteParser(std::u16string_view text);
 
  protected:
-  bool IsBlankChar(char16_t c) const override { return c == u'\f' || TSQLParser::IsBlankChar(c); }
+  bool IsBlankChar(char16_t c) const override { return c == u'\f' || c == u'\v' || TSQLParser::IsBlankChar(c); }
   bool EndsLineComment(char16_t c) const override { return c == u'\n'; }
   bool IsIdentQuote(char16_t c) const override { return c == u'"' || c == u'[' || c == u'`'; }
   void SkipToQuoteEnd(char16_t quote) override { TSQLParser::SkipToQuoteEnd(quote == u'[' ? u']' : quote); }
+  bool SkipCompoundName() override;
 
  private:
   void ConfigureLexer();

@@ -16,6 +16,8 @@ TEST(ParamMarkers, OnlyBareQuestionMarksOutsideQuotesAndCommentsAreNumbered) {
       {u"SELECT ?2, :a, ?", u"SELECT ?2, :a, :1"},
       {u"SELECT ?, ?, :2", u"SELECT :1, :3, :2"},
       {u"SELECT ?a, ? 1", u"SELECT :1 a, :2 1"},
+      {u"SELECT \v?", u"SELECT \v:1"},
+      {u"SELECT $a(?), :1::b('), ?, '?'", u"SELECT $a(?), :1::b('), :1, '?'"},
   };
   for (const auto& c : cases) EXPECT_EQ(NumberParamMarkers(c.sql, Construct<TLiteParser>), c.numbered);
 }
