@@ -1,5 +1,6 @@
 #include "crypto/rekey.h"
 
+#include <optional>
 #include <string>
 
 #include "platform/code_page.h"
@@ -91,32 +92,41 @@ int RewritePages(const LockedDatabase& database, std::string_view new_key) {
   return code;
 }
 
-// A commit can report a failure from beyond its point of no return, such as the sync after the journal was ended.
-bool HasLostReadKey(const LockedDatabase& database) {
+// After a rekey the file itself still holds every page as it was, perhaps plain. After a failed one the log may hold
+// the whole transaction, which the recovery from a crash would commit. Should a reader be in the way, it is left to a
+// later checkpoint.
+bool EmptyWriteAheadLog(const LockedDatabase& database) {
+  return sqlite3_wal_checkpoint_v2(database.Connection(), database.Name(), SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                   nullptr) == SQLITE_OK;
+}
+
+// SQLITE_OK when the file has the read key, SQLITE_CORRUPT when it has another, and nothing when it cannot be read.
+std::optional<int> TryReadKey(const LockedDatabase& database) {
   Btree* const btree = database.GetDbBtree();
   codecPagerClearCache(database.GetDbPager());
-  if (codecBtreeBeginTrans(btree, kReadTransaction, nullptr) != SQLITE_OK) return false;
+  if (codecBtreeBeginTrans(btree, kReadTransaction, nullptr) != SQLITE_OK) return std::nullopt;
   const int code = codecBtreeCheckFirstPage(btree);
   codecBtreeCommit(btree);
   codecPagerClearCache(database.GetDbPager());
-  return code == SQLITE_CORRUPT;
+  return code;
 }
 
+// A commit can report a failure from beyond its point of no return, such as the sync after the journal was ended.
+// Whoever is told of no more than the failure may throw the new key away.
 void ChangeKey(const LockedDatabase& database, std::string_view new_key) {
   TPageCodec& codec = *database.GetDbCodec();
   const ScopedDeletedJournal journal(database.GetDbPager());
   const ScopeExit equalise_keys([&] { codec.SetWriteKey(codec.ReadKey()); });
   const int code = RewritePages(database, new_key);
-  if (code != SQLITE_OK && !HasLostReadKey(database)) Check(code);
-  codec.SetReadKey(new_key);
-  if (code != SQLITE_OK) throw KeyError(Concat(ResultText(code), u"; the database has the new key nevertheless"), code);
-}
+  if (code == SQLITE_OK) return codec.SetReadKey(new_key);
 
-// After a rekey the file itself still holds every page as it was, perhaps plain. After a failed one the log may hold
-// the whole transaction, which the recovery from a crash would commit. Should a reader be in the way, it is left to a
-// later checkpoint.
-void EmptyWriteAheadLog(const LockedDatabase& database) {
-  sqlite3_wal_checkpoint_v2(database.Connection(), database.Name(), SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  const std::optional<int> under_old_key = TryReadKey(database);
+  if (under_old_key == SQLITE_CORRUPT) {
+    codec.SetReadKey(new_key);
+    throw KeyError(Concat(ResultText(code), u"; the database has the new key nevertheless"), code);
+  }
+  if (under_old_key == SQLITE_OK && EmptyWriteAheadLog(database)) Check(code);
+  throw KeyError(Concat(ResultText(code), u"; the database may have the new key nevertheless"), code);
 }
 
 }  // namespace

@@ -37,7 +37,9 @@ TEST_P(InterruptedRekey, ByAnIoErrorLeavesTheKeyThatItReports) {
       if (vfs.Changes() <= fault) break;
     }
     failures += !outcome.empty();
-    const bool reports_new_key = outcome != "error: disk I/O error";
+    const bool is_in_doubt = outcome == "error: disk I/O error; the database may have the new key nevertheless";
+    EXPECT_TRUE(lasts || !is_in_doubt);
+    const bool reports_new_key = outcome != "error: disk I/O error" && !is_in_doubt;
     if (reports_new_key && !outcome.empty()) {
       EXPECT_EQ(outcome, "error: disk I/O error; the database has the new key nevertheless");
     }
