@@ -145,7 +145,8 @@ DBX_API DbxStatus DBX_CALL DBXBase_GetErrorMessage(DbxHandle handle, int32_t sta
 DBX_API DbxStatus DBX_CALL DBXBase_Close(DbxHandle handle);
 
 /* Connections. Parameter names match in any case, the first of a name counts, and unknown ones are ignored. After a
- * disconnect the open readers fail, and executing a command connects again. */
+ * disconnect the open readers fail, and executing a command connects again. Options stay set from one connect to the
+ * next, but "NewEncryptionKey" serves only one, whether that succeeds or not. */
 DBX_API DbxStatus DBX_CALL DBXConnection_Connect(DbxHandle connection, int32_t count, const DbxChar* const* names,
                                                  const DbxChar* const* values);
 DBX_API DbxStatus DBX_CALL DBXConnection_Disconnect(DbxHandle connection);

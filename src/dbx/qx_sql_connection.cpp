@@ -18,9 +18,13 @@ TQxSQLConnection::~TQxSQLConnection() {
 }
 
 void TQxSQLConnection::ConnectWith(const THostProperties& properties) {
+  // All are read before any is set, so that a refused value leaves no new key behind for a later connect to apply.
+  std::vector<TOptionSetting> settings;
   for (int32_t i = 0; i < properties.Count(); ++i) {
     if (properties.IndexOf(properties.Name(i)) < i) continue;
-    const auto [id, value] = FindDriverOption(properties.Name(i), properties.Value(i));
+    settings.push_back(FindDriverOption(properties.Name(i), properties.Value(i)));
+  }
+  for (const auto& [id, value] : settings) {
     if (id != 0) SetOption(id, value);
   }
   Connect(properties.FindPropertyValue(u"Database"), properties.FindPropertyValue(u"User_Name"),

@@ -60,24 +60,19 @@ void TSQLiteConnection::DetachCommand(TSQLiteCommand& command) {
 
 void TSQLiteConnection::Connect(std::u16string_view connect_text) {
   if (connected_) return;
+  std::optional<std::u16string> new_key = std::exchange(new_encryption_key_, std::nullopt);
   if (direct_ && encryption_algorithm_ == CodecAlgorithmNone && !encryption_key_.empty()) {
     throw Exception(u"The EncryptionKey property must be empty when no encryption algorithm specified");
   }
   LoadEngine();
 
-  ScopeExit abandon([this] {
-    ReleaseStatements();
-    if (api_.DatabaseHandle) IgnoringFailure([this] { api_.sqlite3_close(api_.DatabaseHandle); });
-    ForgetDatabase();
-  });
+  ScopeExit abandon([this] { AbandonDatabase(); });
   OpenDatabase();
-  ExecuteSQLText(u"select * from sqlite_master");  // fails for a wrong key, and for a file that is no database
-  if (new_encryption_key_) Rekey(*std::exchange(new_encryption_key_, std::nullopt));
+  code_page_factor_ = GetCodePageFactor();
+  // Nothing that can fail comes after this, or the caller would take the file to have its old key still.
+  if (new_key) Rekey(*std::move(new_key));
 
   connected_ = true;
-  code_page_factor_ = GetCodePageFactor();
-  ApplyReadUncommitted();
-  ApplyForeignKeys();
   TQxConnection::Connect(connect_text);
   abandon.Dismiss();
 }
@@ -107,6 +102,15 @@ void TSQLiteConnection::OpenDatabase() {
   CheckResult(api_.sqlite3_extended_result_codes(api_.DatabaseHandle, 1));
   if (enable_load_extension_) CheckResult(api_.sqlite3_enable_load_extension(api_.DatabaseHandle, 1));
   ApplyBusyTimeout();
+  ExecuteSQLText(u"select * from sqlite_master");  // fails for a wrong key, and for a file that is no database
+  ApplyReadUncommitted();
+  ApplyForeignKeys();
+}
+
+void TSQLiteConnection::AbandonDatabase() {
+  ReleaseStatements();
+  if (api_.DatabaseHandle) IgnoringFailure([this] { api_.sqlite3_close(api_.DatabaseHandle); });
+  ForgetDatabase();
 }
 
 // The compiled-in engine is told of an empty key too: a shared cache may already hold the pages, deciphered with the
@@ -138,8 +142,22 @@ void TSQLiteConnection::Rekey(std::u16string new_key) {
   const int64_t milliseconds = std::clamp<int64_t>(int64_t{busy_timeout_} * 1000, 0, INT32_MAX);
   CheckResult(api_.sqlite3_busy_timeout(api_.DatabaseHandle, static_cast<int>(milliseconds)));
   PassKey(api_.sqlite3_rekey, new_key);
+  if (!direct_) return ReopenWithKey(std::move(new_key));
   encryption_key_ = std::move(new_key);
   ApplyBusyTimeout();
+}
+
+// A client library may answer that a rekey has succeeded when it has not, and go on to write pages under the new key.
+void TSQLiteConnection::ReopenWithKey(std::u16string key) {
+  AbandonDatabase();
+  encryption_key_.swap(key);
+  ScopeExit back_to_old_key([&] { encryption_key_.swap(key); });
+  try {
+    OpenDatabase();
+  } catch (const ESQLiteError& error) {
+    throw Exception(Concat(u"The database cannot be opened with the new encryption key: ", error.Message()));
+  }
+  back_to_old_key.Dismiss();
 }
 
 // The engine takes the number as milliseconds; RetryWhileBusy() takes it as seconds.

@@ -131,10 +131,12 @@ class TSQLiteConnection : public TQxConnection {
   void LoadEngine();
   int OpenFlags() const;
   void OpenDatabase();
+  void AbandonDatabase();
   void ApplyKey();
   void SelectAlgorithm();
   void PassKey(decltype(&::sqlite3_key) function, std::u16string_view key);
   void Rekey(std::u16string new_key);
+  void ReopenWithKey(std::u16string key);
   void ApplyBusyTimeout();
   void ApplyReadUncommitted();
   void ApplyForeignKeys();
@@ -154,7 +156,8 @@ class TSQLiteConnection : public TQxConnection {
   std::u16string database_;
   std::u16string client_library_;
   std::u16string encryption_key_;
-  std::optional<std::u16string> new_encryption_key_;  // used up by the next connect; an empty key decrypts
+  std::optional<std::u16string>
+      new_encryption_key_;  // used up by the next connect, even one that fails; empty decrypts
   std::u16string date_format_;
   std::u16string time_format_;
   int32_t busy_timeout_ = 0;
