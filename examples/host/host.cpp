@@ -3,33 +3,18 @@
 #include "platform/code_page.h"
 
 namespace quillon::host {
-namespace {
-
-// Parameters as the two arrays that the interface takes.
-class ParameterArrays {
- public:
-  explicit ParameterArrays(const Parameters& parameters) {
-    for (const auto& [name, value] : parameters) texts_.emplace_back(ToUtf16(name), ToUtf16(value));
-    for (const auto& [name, value] : texts_) {
-      Names.push_back(name.c_str());
-      Values.push_back(value.c_str());
-    }
-  }
-
-  int32_t Count() const { return static_cast<int32_t>(texts_.size()); }
-
-  std::vector<const DbxChar*> Names;
-  std::vector<const DbxChar*> Values;
-
- private:
-  std::vector<std::pair<std::u16string, std::u16string>> texts_;
-};
-
-}  // namespace
 
 std::u16string ToUtf16(std::string_view text) { return DecodeText(kUtf8CodePage, text); }
 
 std::string ToUtf8(std::u16string_view text) { return EncodeText(kUtf8CodePage, text); }
+
+ParameterArrays::ParameterArrays(const Parameters& parameters) {
+  for (const auto& [name, value] : parameters) texts_.emplace_back(ToUtf16(name), ToUtf16(value));
+  for (const auto& [name, value] : texts_) {
+    Names.push_back(name.c_str());
+    Values.push_back(value.c_str());
+  }
+}
 
 void Handle::Close() {
   if (handle_) dbx.DBXBase_Close(std::exchange(handle_, nullptr));

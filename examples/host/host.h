@@ -25,6 +25,22 @@ using Parameters = std::vector<std::pair<std::string, std::string>>;
 std::u16string ToUtf16(std::string_view text);
 std::string ToUtf8(std::u16string_view text);
 
+// Parameters as the two arrays that the interface takes.
+class ParameterArrays {
+ public:
+  explicit ParameterArrays(const Parameters& parameters);
+  ParameterArrays(const ParameterArrays&) = delete;
+  ParameterArrays& operator=(const ParameterArrays&) = delete;
+
+  int32_t Count() const { return static_cast<int32_t>(texts_.size()); }
+
+  std::vector<const DbxChar*> Names;
+  std::vector<const DbxChar*> Values;
+
+ private:
+  std::vector<std::pair<std::u16string, std::u16string>> texts_;
+};
+
 // Closes its handle on destruction.
 class Handle {
  public:

@@ -42,5 +42,5 @@ endif()
 
 # The files keep the archive's dates, so unpacking them again rebuilds nothing.
 file(ARCHIVE_EXTRACT INPUT ${sqlite_archive} DESTINATION ${CMAKE_CURRENT_BINARY_DIR}
-     PATTERNS ${sqlite_release}/sqlite3.c ${sqlite_release}/sqlite3.h)
+     PATTERNS ${sqlite_release}/sqlite3.c ${sqlite_release}/sqlite3.h ${sqlite_release}/sqlite3ext.h)
 set(QUILLON_SQLITE_SOURCE_DIR ${CMAKE_CURRENT_BINARY_DIR}/${sqlite_release})

@@ -6,7 +6,14 @@
 namespace quillon {
 namespace {
 
-const std::string kRowText = "printf('%.*c " + std::string(Database::kMarker) + " %d', 180, 'x', id)";
+const char* FaultyVfsName() {
+  static const char* const name = [] {
+    sqlite3_vfs* const vfs = FaultyVfs::Over(sqlite3_vfs_find(nullptr));
+    sqlite3_vfs_register(vfs, /*makeDflt=*/0);
+    return vfs->zName;
+  }();
+  return name;
+}
 
 int AppendRow(void* rows, int count, char** values, char**) {
   std::string& text = *static_cast<std::string*>(rows);
@@ -18,7 +25,7 @@ int AppendRow(void* rows, int count, char** values, char**) {
 
 Database::Database(const std::string& uri, std::string_view algorithm, std::string_view key) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI;
-  EXPECT_EQ(sqlite3_open_v2(("file:" + uri).c_str(), &db_, flags, FaultyVfs::Name()), SQLITE_OK) << uri;
+  EXPECT_EQ(sqlite3_open_v2(("file:" + uri).c_str(), &db_, flags, FaultyVfsName()), SQLITE_OK) << uri;
   if (algorithm.empty()) return;
   EXPECT_EQ(Run("PRAGMA encryption=" + std::string(algorithm)), "");
   EXPECT_EQ(Key(key), "");
@@ -44,18 +51,9 @@ std::string Database::Rekey(std::string_view key) {
   return Outcome(sqlite3_rekey(db_, key.data(), static_cast<int>(key.size())));
 }
 
-void Database::Fill(int rows) {
-  EXPECT_EQ(Run("CREATE TABLE t(id INTEGER PRIMARY KEY, text); WITH n(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM n "
-                "LIMIT " +
-                std::to_string(rows) + ") INSERT INTO t SELECT id, " + kRowText + " FROM n"),
-            "");
-}
+void Database::Fill(int rows) { EXPECT_EQ(Run(CreateSampleSql(rows)), ""); }
 
-bool Database::HasRows(int rows) {
-  const std::string count = std::to_string(rows);
-  return Run("PRAGMA integrity_check; SELECT count(*), sum(text = " + kRowText + ") FROM t") ==
-         "ok|" + count + "|" + count;
-}
+bool Database::HasRows(int rows) { return Run("PRAGMA integrity_check; " + HasSampleSql(rows)) == "ok|1"; }
 
 std::string DatabaseTest::File(std::string_view name) const {
   return EncodeText(kUtf8CodePage, folder_.File(DecodeText(kUtf8CodePage, name)));
@@ -71,8 +69,6 @@ void DatabaseTest::Create(const std::string& file, std::string_view algorithm, s
 
 std::filesystem::path PathOf(const std::string& utf8) { return DecodeText(kUtf8CodePage, utf8); }
 
-bool ShowsPlainText(const std::string& file) {
-  return AsChars(ReadFileBytes(PathOf(file))).find(Database::kMarker) != std::string_view::npos;
-}
+bool ShowsPlainText(const std::string& file) { return ShowsSampleText(PathOf(file)); }
 
 }  // namespace quillon

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/sample_table.h"
 #include "support/temp_folder.h"
 
 namespace quillon {
@@ -27,13 +28,11 @@ class Database {
   std::string Key(std::string_view key);
   std::string Rekey(std::string_view key);
 
-  // Creates the table t with `rows` rows of about 200 bytes, in each of which kMarker occurs.
+  // Creates the sample table with `rows` rows.
   void Fill(int rows);
   // Whether the database passes the integrity check and has exactly the rows of Fill().
   bool HasRows(int rows);
   bool Opens() { return !Run("SELECT * FROM sqlite_master").starts_with("error"); }
-
-  static constexpr std::string_view kMarker = "confidential";
 
  private:
   std::string Outcome(int code) const;

@@ -58,18 +58,13 @@ int Delete(sqlite3_vfs*, const char* name, int sync_folder) {
 
 }  // namespace
 
-const char* FaultyVfs::Name() {
-  static sqlite3_vfs vfs;
-  static std::once_flag registered;
-  std::call_once(registered, [] {
-    real_vfs = sqlite3_vfs_find(nullptr);
-    vfs = *real_vfs;
-    vfs.zName = "faulty";
-    vfs.xOpen = Open;
-    vfs.xDelete = Delete;
-    sqlite3_vfs_register(&vfs, 0);
-  });
-  return vfs.zName;
+sqlite3_vfs* FaultyVfs::Over(sqlite3_vfs* real) {
+  static sqlite3_vfs vfs = *real;
+  real_vfs = real;
+  vfs.zName = "faulty";
+  vfs.xOpen = Open;
+  vfs.xDelete = Delete;
+  return &vfs;
 }
 
 FaultyVfs::FaultyVfs(std::function<bool(int)> fails) : fails_(std::move(fails)) { active = this; }

@@ -2,14 +2,16 @@
 
 #include <functional>
 
+struct sqlite3_vfs;
+
 namespace quillon {
 
 // The engine's default file system with a hook before every change: each write, truncation, sync and deletion.
 // It leaves out the syncs themselves, which are slow and matter only to a loss of power.
 class FaultyVfs {
  public:
-  // Registers the file system on first use.
-  static const char* Name();
+  // The file system, for the caller to register with the engine that `real` belongs to. Once in a process.
+  static sqlite3_vfs* Over(sqlite3_vfs* real);
 
   // While this object lives, a change fails with an I/O error when `fails` returns true. It gets the number of changes
   // that were tried before. Only one thread may use the engine meanwhile.

@@ -26,7 +26,7 @@ TEST_F(Keys, EveryAlgorithmCreatesAFileThatOnlyItsKeyOpens) {
     encryptor.SetPassword(u"secret");
     TBytes last_page(stored.end() - 4096, stored.end());
     encryptor.DecryptRaw(last_page);
-    EXPECT_NE(AsChars(last_page).find(Database::kMarker), std::string_view::npos);
+    EXPECT_NE(AsChars(last_page).find(kSampleMarker), std::string_view::npos);
   }
 }
 

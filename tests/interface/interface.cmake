@@ -1,12 +1,14 @@
 # The tests of the built library, which they load at run time, and of the example host.
 
-quillon_add_tests(interface THREADS SHARDS 2 quillon_host GTest::gmock)
+quillon_add_tests(interface THREADS SHARDS 2 quillon_host quillon_common GTest::gmock)
 target_sources(interface_tests PRIVATE interface/header_is_c.c)
 target_compile_definitions(interface_tests PRIVATE QUILLON_LIBRARY_FILE="$<TARGET_FILE:quillon40>")
 add_dependencies(interface_tests quillon40)
 if(WIN32)
   add_dependencies(interface_tests sqlite3_dll)
 endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/faults/faults.cmake)
 
 add_test(NAME interface_exports
   COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:quillon40> -DHEADER=${PROJECT_SOURCE_DIR}/include/quillon/dbx.h
