@@ -136,7 +136,8 @@ DBX_API DbxStatus DBX_CALL getSQLDriverSQLiteDirect(const DbxChar* vendor_lib, c
 DBX_API DbxStatus DBX_CALL DBXDriver_CreateConnection(DbxHandle driver, DbxHandle* connection);
 DBX_API DbxStatus DBX_CALL DBXDriver_GetVersion(DbxHandle driver, DbxChar* version, int32_t max_length);
 
-/* Any handle but a transaction's. `message` has room for `length` + 1 characters; `status` is not used.
+/* Any handle but a transaction's. `message` has room for `length` + 1 characters; `status` is not used. A driver or a
+ * metadata command that has no message writes nothing.
  *
  * Closing a connection rolls back its transaction and releases the file; its commands can then only be closed. Closing
  * a reader releases its rows and leaves the handle valid. */
@@ -145,8 +146,9 @@ DBX_API DbxStatus DBX_CALL DBXBase_GetErrorMessage(DbxHandle handle, int32_t sta
 DBX_API DbxStatus DBX_CALL DBXBase_Close(DbxHandle handle);
 
 /* Connections. Parameter names match in any case, the first of a name counts, and unknown ones are ignored. After a
- * disconnect the open readers fail, and executing a command connects again. Options stay set from one connect to the
- * next, but "NewEncryptionKey" serves only one, whether that succeeds or not. */
+ * disconnect an open reader fails once it needs a row that it has not fetched, and executing a command connects again.
+ * Options stay set from one connect to the next, but "NewEncryptionKey" serves only one, whether that succeeds or not.
+ * */
 DBX_API DbxStatus DBX_CALL DBXConnection_Connect(DbxHandle connection, int32_t count, const DbxChar* const* names,
                                                  const DbxChar* const* values);
 DBX_API DbxStatus DBX_CALL DBXConnection_Disconnect(DbxHandle connection);
@@ -222,6 +224,7 @@ DBX_API DbxStatus DBX_CALL DBXParameterRow_SetParameterType(DbxHandle row, int32
  * their meaning:
  *
  *   the 32-bit integer setters   xtDate: a day number; xtTime: milliseconds; an unsigned type: the bits of the number
+ *   SetInt8, SetUInt8, SetInt16  the setter's own type: only the low 8 or 16 bits of `value` count
  *   SetInt64                     xsMoney: ten-thousandths
  *   SetDouble                    xtTimeStamp: milliseconds
  *
@@ -264,9 +267,9 @@ DBX_API DbxStatus DBX_CALL DBXReader_Next(DbxHandle reader);
 /* The getters read a column of a reader's current row, or a parameter of a command. They write no value for NULL, and
  * without a current row every column is NULL.
  *
- * A column is read with the getter of its type; an integer also with that of a wider one. A getter that does not suit
- * the column fails. A parameter is converted to the getter's type. Where the pointer's type does not say what is
- * written:
+ * A column is read with the getter of its type. Integers, Booleans, dates and times are all integers here, and are also
+ * read with any getter of these that is wide enough; GetTimeStamp converts any value that it can. Another getter fails.
+ * A parameter is converted to the getter's type. Where the pointer's type does not say what is written:
  *
  *                      for a column                                  for a parameter
  *   the strings        at most its `length`, the terminator          at most `size` characters and the terminator

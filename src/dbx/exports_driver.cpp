@@ -79,7 +79,11 @@ DbxStatus DBX_CALL DBXBase_GetErrorMessageLength(DbxHandle handle, int32_t /*sta
 }
 
 DbxStatus DBX_CALL DBXBase_GetErrorMessage(DbxHandle handle, int32_t /*status*/, DbxChar* message) {
-  return Guarded<TQxSQLObject>(handle, [=](auto& self) { CopyStrToBuffer(self.ErrorMessage(), message); });
+  return Guarded<TQxSQLObject>(handle, [=](auto& self) {
+    // A host expects no message of these two, and so may have brought no buffer.
+    if (self.ErrorMessage().empty() && (self.Kind() == hkDriver || self.Kind() == hkMetaData)) return;
+    CopyStrToBuffer(self.ErrorMessage(), message);
+  });
 }
 
 DbxStatus DBX_CALL DBXBase_Close(DbxHandle handle) { return Guarded<TQxSQLObject>(handle, CloseObject); }

@@ -16,10 +16,10 @@ DbxStatus GetParameter(DbxHandle command, int32_t ordinal, TDataTypeCode type, v
                        int64_t capacity = INT64_MAX) {
   return Guarded<TQxSQLCommandWrapper>(command, [=](auto& self) {
     const TParamReading reading = self.ReadParameterValue(ordinal, type);
+    if (reading.Status != dsOutOfRange) *is_null = ToDbxBool(reading.IsNull);
     if (reading.Status != dsOk) return reading.Status;
     if (!reading.IsNull && std::ssize(reading.Bytes) > capacity) return dsBufferTooSmall;
     std::ranges::copy(reading.Bytes, static_cast<uint8_t*>(buffer));
-    *is_null = ToDbxBool(reading.IsNull);
     return dsOk;
   });
 }
@@ -73,7 +73,7 @@ DbxStatus DBX_CALL DBXRow_GetWideString(DbxHandle row, int32_t ordinal, DbxChar*
 }
 
 DbxStatus DBX_CALL DBXRow_GetBoolean(DbxHandle row, int32_t ordinal, void* value, DbxBool* is_null) {
-  return GetValue<&TMemSQLCursor::GetBoolean>(row, ordinal, fdtBoolean, value, is_null);
+  return GetValue<&TMemSQLCursor::GetShort>(row, ordinal, fdtBoolean, value, is_null);
 }
 
 DbxStatus DBX_CALL DBXRow_GetUInt8(DbxHandle row, int32_t ordinal, void* value, DbxBool* is_null) {

@@ -46,15 +46,15 @@ DbxStatus DBX_CALL DBXWritableRow_SetBoolean(DbxHandle row, int32_t ordinal, int
 }
 
 DbxStatus DBX_CALL DBXWritableRow_SetUInt8(DbxHandle row, int32_t ordinal, int32_t value) {
-  return SetValue(row, ordinal, value);
+  return SetValue(row, ordinal, THostSmallInt{value, xtUInt8});
 }
 
 DbxStatus DBX_CALL DBXWritableRow_SetInt8(DbxHandle row, int32_t ordinal, int32_t value) {
-  return SetValue(row, ordinal, value);
+  return SetValue(row, ordinal, THostSmallInt{value, xtInt8});
 }
 
 DbxStatus DBX_CALL DBXWritableRow_SetInt16(DbxHandle row, int32_t ordinal, int32_t value) {
-  return SetValue(row, ordinal, value);
+  return SetValue(row, ordinal, THostSmallInt{value, xtInt16});
 }
 
 DbxStatus DBX_CALL DBXWritableRow_SetInt32(DbxHandle row, int32_t ordinal, int32_t value) {

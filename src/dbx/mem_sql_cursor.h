@@ -73,12 +73,11 @@ class TMemSQLCursor : public TQxSQLObject {
   int16_t GetFieldScale(const TFieldDesc& field) const;
 
   // The getters return whether the value is null, as every value is without a current row. Otherwise they write it to
-  // `buffer`, or raise when the column's type is not one of theirs. GetValue() writes any
-  // column but a blob in the form of its host type.
+  // `buffer`, or raise when it would not fit there or would be read as another value. GetValue() writes any column but
+  // a blob in the form of its host type.
   bool GetValue(int column, void* buffer);
   bool GetString(int column, void* buffer);
   bool GetWideString(int column, void* buffer);
-  bool GetBoolean(int column, void* buffer);
   bool GetByte(int column, void* buffer);
   bool GetShort(int column, void* buffer);
   bool GetLong(int column, void* buffer);
@@ -120,6 +119,10 @@ class TMemSQLCursor : public TQxSQLObject {
   bool GetText(int column, uint64_t types, void* buffer);
   bool GetExported(int column, uint64_t types, void* buffer);  // in the store's buffer form
   TBcdValue BcdOf(const TFieldDesc& field, const uint8_t* stored) const;
+
+  TByteCount GetBlobSize(const TFieldDesc& field);
+  // Fills `piece`, which is not empty, from the current row's blob. Returns the number of bytes.
+  uint32_t GetBlob(const TFieldDesc& field, uint32_t position, ByteSpan piece);
 
   std::unique_ptr<TData> own_data_;  // null once another store is assigned
   TData* data_;

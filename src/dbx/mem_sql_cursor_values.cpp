@@ -17,9 +17,9 @@ constexpr uint64_t SetOf(Types... types) {
   return ((uint64_t{1} << types) | ...);
 }
 
-constexpr uint64_t kByteTypes = SetOf(fdtInt8, fdtUInt8);
-constexpr uint64_t kShortTypes = kByteTypes | SetOf(fdtInt16, fdtUInt16, fdtBoolean);
-constexpr uint64_t kLongTypes = kShortTypes | SetOf(fdtInt32, fdtUInt32);
+constexpr uint64_t kAllTypes = ~uint64_t{0};
+constexpr uint64_t kShortTypes = SetOf(fdtInt8, fdtUInt8, fdtInt16, fdtUInt16, fdtBoolean);
+constexpr uint64_t kLongTypes = kShortTypes | SetOf(fdtInt32, fdtUInt32, fdtDate, fdtTime);
 constexpr uint64_t kRealTypes = SetOf(fdtSingle, fdtFloat, fdtCurrency);
 constexpr uint64_t kDecimalTypes = SetOf(fdtInt64, fdtBCD, fdtFMTBCD);
 constexpr uint64_t kMomentTypes = SetOf(fdtDate, fdtTime, fdtDateTime);
@@ -31,8 +31,15 @@ constexpr uint64_t kBytesTypes = SetOf(fdtBytes, fdtVarBytes, fdtExtVarBytes);
   throw Exception(Concat(u"Column ", field.FieldName, u" cannot be read as the requested type"));
 }
 
+// A date as its day number, or a time as its milliseconds.
+int32_t CountOf(TData& data, const TFieldDesc& field, const uint8_t* stored) {
+  int32_t count = 0;
+  data.ExportFieldValue(field, stored, &count);
+  return count;
+}
+
 // An 8-bit integer reaches the host without sign extension.
-int64_t IntegerOf(const TFieldDesc& field, const uint8_t* stored) {
+int64_t IntegerOf(TData& data, const TFieldDesc& field, const uint8_t* stored) {
   switch (field.GetDataType()) {
     case fdtInt64:
       return Load<int64_t>(stored);
@@ -46,6 +53,9 @@ int64_t IntegerOf(const TFieldDesc& field, const uint8_t* stored) {
       return Load<uint16_t>(stored);
     case fdtBoolean:
       return LoadBoolean(stored, field.ValueSize);
+    case fdtDate:
+    case fdtTime:
+      return CountOf(data, field, stored);
     default:
       return *stored;
   }
@@ -55,9 +65,11 @@ double RealOf(const TFieldDesc& field, const uint8_t* stored) {
   return field.GetDataType() == fdtSingle ? Load<float>(stored) : Load<double>(stored);
 }
 
-TextForm FormOf(const TFieldDesc& field) {
-  return field.GetDataType() == fdtWideMemo ? TextForm::kWide : TextForm::kAnsi;
-}
+bool IsWideMemo(TDataTypeCode type) { return type == fdtWideMemo; }
+
+TextForm FormOf(const TFieldDesc& field) { return IsWideMemo(field.GetDataType()) ? TextForm::kWide : TextForm::kAnsi; }
+
+bool HoldsBytes(const TFieldDesc& field) { return kBytesTypes & SetOf(field.GetDataType()); }
 
 }  // namespace
 
@@ -79,8 +91,8 @@ bool TMemSQLCursor::GetAs(int column, uint64_t types, Write write) {
 
 template <typename Integer>
 bool TMemSQLCursor::GetInteger(int column, uint64_t types, void* buffer) {
-  return GetAs(column, types, [buffer](const TFieldDesc& field, const uint8_t* stored) {
-    Store(buffer, static_cast<Integer>(IntegerOf(field, stored)));
+  return GetAs(column, types, [this, buffer](const TFieldDesc& field, const uint8_t* stored) {
+    Store(buffer, static_cast<Integer>(IntegerOf(*data_, field, stored)));
   });
 }
 
@@ -109,11 +121,7 @@ bool TMemSQLCursor::GetString(int column, void* buffer) { return GetText<char>(c
 
 bool TMemSQLCursor::GetWideString(int column, void* buffer) { return GetText<char16_t>(column, kWideTypes, buffer); }
 
-bool TMemSQLCursor::GetBoolean(int column, void* buffer) {
-  return GetInteger<int16_t>(column, SetOf(fdtBoolean), buffer);
-}
-
-bool TMemSQLCursor::GetByte(int column, void* buffer) { return GetInteger<int16_t>(column, kByteTypes, buffer); }
+bool TMemSQLCursor::GetByte(int column, void* buffer) { return GetShort(column, buffer); }
 
 bool TMemSQLCursor::GetShort(int column, void* buffer) { return GetInteger<int16_t>(column, kShortTypes, buffer); }
 
@@ -139,14 +147,17 @@ bool TMemSQLCursor::GetBcd(int column, void* buffer) {
 }
 
 bool TMemSQLCursor::GetTimeStamp(int column, void* buffer) {
-  return GetAs(column, kMomentTypes, [buffer](const TFieldDesc&, const uint8_t* stored) {
-    Store(buffer, DateTimeToSQLTimeStamp(Load<TDateTime>(stored)));
+  return GetAs(column, kAllTypes, [this, buffer](const TFieldDesc& field, const uint8_t* stored) {
+    const TDateTime moment = kMomentTypes & SetOf(field.GetDataType())
+                                 ? Load<TDateTime>(stored)
+                                 : data_->ReadFieldAsVariant(field, record_.data()).ToDateTime();
+    Store(buffer, DateTimeToSQLTimeStamp(moment));
   });
 }
 
-bool TMemSQLCursor::GetTime(int column, void* buffer) { return GetExported(column, SetOf(fdtTime), buffer); }
+bool TMemSQLCursor::GetTime(int column, void* buffer) { return GetLong(column, buffer); }
 
-bool TMemSQLCursor::GetDate(int column, void* buffer) { return GetExported(column, SetOf(fdtDate), buffer); }
+bool TMemSQLCursor::GetDate(int column, void* buffer) { return GetLong(column, buffer); }
 
 bool TMemSQLCursor::GetValue(int column, void* buffer) {
   switch (GetFieldDbxType(Field(column)).Type) {
@@ -161,6 +172,8 @@ bool TMemSQLCursor::GetValue(int column, void* buffer) {
       return GetShort(column, buffer);
     case xtInt32:
     case xtUInt32:
+    case xtDate:
+    case xtTime:
       return GetLong(column, buffer);
     case xtInt64:
       return GetInt64(column, buffer);
@@ -173,7 +186,7 @@ bool TMemSQLCursor::GetValue(int column, void* buffer) {
     case xtDateTime:
       return GetTimeStamp(column, buffer);
     default:
-      return GetExported(column, kBytesTypes | SetOf(fdtDate, fdtTime), buffer);
+      return GetExported(column, kBytesTypes, buffer);
   }
 }
 
@@ -187,21 +200,18 @@ TBcdValue TMemSQLCursor::BcdOf(const TFieldDesc& field, const uint8_t* stored) c
 
 TByteCount TMemSQLCursor::GetByteLength(int column) {
   const TFieldDesc& field = Field(column);
-  if (kBytesTypes & SetOf(field.GetDataType()))
-    return {.Count = GetFieldLength(field), .IsNull = state_ != State::kOnRow};
-  if (!field.BlobFlag()) return {dsNotSupported};
-  if (!StoredValue(field)) return {.IsNull = true};
-  return {.Count = data_->BlobFieldSize(field, record_.data(), FormOf(field))};
+  if (field.BlobFlag()) return GetBlobSize(field);
+  if (!HoldsBytes(field)) return {dsNotSupported};
+  return {.Count = GetFieldLength(field), .IsNull = state_ != State::kOnRow};
 }
 
 TByteCount TMemSQLCursor::GetBytes(int column, int64_t offset, int64_t end, uint8_t* buffer, int64_t buffer_offset) {
   const TFieldDesc& field = Field(column);
-  const TDataTypeCode type = field.GetDataType();
-  if (!field.BlobFlag() && !(kBytesTypes & SetOf(type))) return {dsNotSupported};
-  if (offset < 0 || buffer_offset < 0) throw ERangeError(u"An offset must not be negative");
+  if (!field.BlobFlag() && !HoldsBytes(field)) return {dsNotSupported};
   const uint8_t* stored = StoredValue(field);
   if (!stored) return {.IsNull = true};
 
+  const TDataTypeCode type = field.GetDataType();
   if (type == fdtVarBytes || type == fdtExtVarBytes) {
     const int64_t count = std::ssize(VarBytesAt(type == fdtVarBytes ? stored : Load<const uint8_t*>(stored)));
     if (count > end) return {dsBufferTooSmall};
@@ -209,16 +219,24 @@ TByteCount TMemSQLCursor::GetBytes(int column, int64_t offset, int64_t end, uint
     return {.Count = count};
   }
 
-  end = std::min<int64_t>(end, type == fdtBytes ? field.TypeLength : GetByteLength(column).Count);
+  if (offset < 0 || buffer_offset < 0) throw ERangeError(u"An offset must not be negative");
+  end = std::min(end, GetByteLength(column).Count);
   if (end <= offset) return {};
   const auto position = static_cast<uint32_t>(offset);
-  const auto count = static_cast<uint32_t>(end - offset);
-  if (type != fdtBytes) {
-    return {.Count = data_->ReadBlobFieldBytes(field, record_.data(), position, count, buffer + buffer_offset,
-                                               FormOf(field))};
-  }
-  MoveBytes(stored + position, buffer + buffer_offset, count);
-  return {.Count = count};
+  const ByteSpan piece(buffer + buffer_offset, static_cast<size_t>(end - offset));
+  if (field.BlobFlag()) return {.Count = GetBlob(field, position, piece)};
+  MoveBytes(stored + position, piece.data(), piece.size());
+  return {.Count = end - offset};
+}
+
+TByteCount TMemSQLCursor::GetBlobSize(const TFieldDesc& field) {
+  if (!StoredValue(field)) return {.IsNull = true};
+  return {.Count = data_->BlobFieldSize(field, record_.data(), FormOf(field))};
+}
+
+uint32_t TMemSQLCursor::GetBlob(const TFieldDesc& field, uint32_t position, ByteSpan piece) {
+  return data_->ReadBlobFieldBytes(field, record_.data(), position, static_cast<uint32_t>(piece.size()), piece.data(),
+                                   FormOf(field));
 }
 
 }  // namespace quillon

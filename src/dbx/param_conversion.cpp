@@ -28,8 +28,19 @@ int64_t AsDeclared(int32_t value, int32_t dbx_type) {
   return value;
 }
 
+// Where the declaration agrees with the setter, only the bits of their width count.
+int32_t SignificantPart(THostSmallInt value, int32_t dbx_type) {
+  if (value.Type == xtInt8 && dbx_type == xtInt8) return static_cast<int8_t>(value.Argument);
+  if (value.Type == xtUInt8 && dbx_type == xtUInt8) return static_cast<uint8_t>(value.Argument);
+  if (value.Type == xtInt16 && dbx_type == xtInt16) return static_cast<int16_t>(value.Argument);
+  if (value.Type == xtInt16 && dbx_type == xtUInt16) return static_cast<uint16_t>(value.Argument);
+  return value.Argument;
+}
+
 struct TScalarConversion {
   TTypedValue operator()(bool value) const { return {fdtBoolean, value}; }
+
+  TTypedValue operator()(THostSmallInt value) const { return (*this)(SignificantPart(value, Declared.DbxType)); }
 
   TTypedValue operator()(int32_t value) const {
     if (Type == fdtDate) return (*this)(THostDate{value});

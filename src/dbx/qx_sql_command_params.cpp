@@ -12,6 +12,11 @@ bool IsBytesType(TDataTypeCode type) { return type == fdtBytes || type == fdtVar
 
 bool IsZeroDate(const Variant& value) { return value.Type() == varDate && value.ToDateTime() == 0; }
 
+// Only its size tells a single from a double.
+TDataTypeCode OwnTypeOf(const TParamDesc& param) {
+  return param.GetDataType() == fdtFloat && param.GetSize() == sizeof(float) ? fdtSingle : param.GetDataType();
+}
+
 template <typename Number>
 void SetNumber(TParamDesc& param, TDataTypeCode type, int32_t size, Number number) {
   param.SetDataType(type);
@@ -130,7 +135,7 @@ TParamReading TQxSQLCommand::GetParameter(int32_t ordinal, int32_t length, TData
   if (ordinal >= GetParameterCount()) return {dsOutOfRange};
   const TParamDesc& param = Params().GetItem(ordinal);
   if (param.IsNull()) return {.IsNull = true};
-  return GetParamToBuffer(param, length, requested_type == fdtUnknown ? param.GetDataType() : requested_type);
+  return GetParamToBuffer(param, length, requested_type == fdtUnknown ? OwnTypeOf(param) : requested_type);
 }
 
 TParamReading TQxSQLCommand::GetParamToBuffer(const TParamDesc& param, int32_t length, TDataTypeCode type) const {

@@ -43,7 +43,6 @@ void TQxSQLConnection::Connect(std::u16string_view server, std::u16string_view u
 
 void TQxSQLConnection::Disconnect() {
   const TTracedStep step = TraceStart(mekDisconnect);
-  for (TQxSQLCursor* cursor : cursors_) cursor->Abandon();
   provider_connection_->Disconnect();
   TraceEnd(step);
 }

@@ -32,6 +32,11 @@ struct TQxSQLParameter {
 using TQxSQLParameters = std::vector<std::optional<TQxSQLParameter>>;
 
 struct THostNull {};
+// An integer of 8 or 16 bits in an argument of 32, whose other bits the host need not have set.
+struct THostSmallInt {
+  int32_t Argument;
+  TDbxFieldType Type;  // the setter's
+};
 struct THostDate {
   int32_t DayNumber;
 };
@@ -40,8 +45,8 @@ struct THostTime {
 };
 
 // A value in the type of the setter that the host called. Texts and bytes are the host's, and last for the call.
-using THostValue = std::variant<THostNull, bool, int32_t, int64_t, double, TBcdValue, THostDate, THostTime,
-                                TSQLTimeStamp, std::string_view, std::u16string_view, ByteView>;
+using THostValue = std::variant<THostNull, bool, THostSmallInt, int32_t, int64_t, double, TBcdValue, THostDate,
+                                THostTime, TSQLTimeStamp, std::string_view, std::u16string_view, ByteView>;
 
 // A parameter's value in the form in which the host asked for it.
 struct TParamReading {

@@ -44,7 +44,7 @@ TEST(MemSQLCursor, EachRowThatIsFilledByHandStartsOutNull) {
 
   int16_t flag = 0;
   ASSERT_EQ(cursor.Next(), dsOk);
-  EXPECT_TRUE(cursor.GetBoolean(0, &flag));
+  EXPECT_TRUE(cursor.GetShort(0, &flag));
   EXPECT_EQ(cursor.GetByteLength(1).Count, 4);
   ASSERT_EQ(cursor.Next(), dsOk);
   EXPECT_EQ(ValueOf<int16_t>(cursor, 0), 1);

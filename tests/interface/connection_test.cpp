@@ -104,17 +104,23 @@ TEST_P(Connections, TheVersionBeforeConnectingIsThatOfTheDriversEngine) {
   EXPECT_EQ(VendorProperty(Connection(driver), u"ProductVersion"), Query(Connect(), "SELECT sqlite_version()"));
 }
 
-TEST_P(Connections, ADisconnectFailsOpenReadersAndTheNextExecutionConnectsAgain) {
+TEST_P(Connections, AfterADisconnectOnlyFetchedRowsRemainAndAnExecutionConnectsAgain) {
   Exec(ConnectToFile(), "CREATE TABLE t (a TEXT); INSERT INTO t VALUES ('one'), ('two')");
-  for (const char* on : {"True", "False"}) {
+  for (const std::string on : {"True", "False"}) {
     const Connection connection = ConnectToFile({{"Prepared", on}, {"FetchAll", on}});
     const Command command(connection);
+    command.Check(dbx.DBXCommand_SetRowSetSize(command, 1));
     command.Prepare("SELECT a FROM t");
     const Reader reader = command.Execute();
     ASSERT_TRUE(reader.Next());
 
     connection.Check(dbx.DBXConnection_Disconnect(connection));
-    EXPECT_EQ(Refusal([&] { reader.Next(); }), "The reader has lost its connection");
+    EXPECT_EQ(reader.Text(0), "one");
+    if (on == "True") {
+      EXPECT_EQ(Rows(reader), "two");
+    } else {
+      EXPECT_EQ(dbx.DBXReader_Next(reader), dsFailed);
+    }
     EXPECT_EQ(Rows(command.Execute()), "one; two");
   }
 }

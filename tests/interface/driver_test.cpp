@@ -132,6 +132,11 @@ TEST_P(Handles, AMessageOfAnyLengthStaysOnItsObjectUntilTheNextFailure) {
   EXPECT_EQ(reader.Message(), command.Message());
   EXPECT_EQ(connection.Message(), "");
   EXPECT_EQ(driver.Message(), "");
+
+  DbxChar untouched = u'x';
+  driver.Check(dbx.DBXBase_GetErrorMessage(driver, dsFailed, &untouched));
+  driver.Check(dbx.DBXBase_GetErrorMessage(MetaDataCommand(connection), dsFailed, &untouched));
+  EXPECT_EQ(untouched, u'x');
 }
 
 using DriverThreads = HostTest;

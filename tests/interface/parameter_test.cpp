@@ -82,6 +82,11 @@ TEST_P(Params, NumbersArriveAsGivenWhateverSizeAndTypeWereDeclared) {
       {{xtUInt8}, Set(dbx.DBXWritableRow_SetUInt8, 200), "200"},
       {{xtUInt8}, Set(dbx.DBXWritableRow_SetInt8, -1), "255"},
       {{xtInt16}, Set(dbx.DBXWritableRow_SetInt16, -32768), "-32768"},
+      {{xtInt8}, Set(dbx.DBXWritableRow_SetInt8, 0xFE), "-2"},
+      {{xtUInt8}, Set(dbx.DBXWritableRow_SetUInt8, 0x123456C8), "200"},
+      {{xtInt16}, Set(dbx.DBXWritableRow_SetInt16, 0xFFFE), "-2"},
+      {{xtUInt16}, Set(dbx.DBXWritableRow_SetInt16, 0x1234FFFE), "65534"},
+      {{xtInt8}, Set(dbx.DBXWritableRow_SetUInt8, 200), "200"},
       {{xtInt16}, Set(dbx.DBXWritableRow_SetInt32, 70000), "70000"},
       {{xtUInt16}, Set(dbx.DBXWritableRow_SetInt16, 40000), "40000"},
       {{xtUInt16}, Set(dbx.DBXWritableRow_SetInt16, -1), "65535"},
@@ -253,6 +258,11 @@ TEST_P(Params, NumbersAndMomentsReadBackInTheGettersOwnWidth) {
 
   Assign({xtFloat, xsNone, 4}, Set(dbx.DBXWritableRow_SetDouble, 0.1));
   EXPECT_EQ(Get<double>(dbx.DBXRow_GetDouble), 0.1);
+  Assign({xtSingle, xsNone, 4}, Set(dbx.DBXWritableRow_SetSingle, 1.5f));
+  float singles[2] = {};
+  DbxBool is_null = 1;
+  command.Check(dbx.DBXRow_GetFixedBytes(command, 0, reinterpret_cast<uint8_t*>(singles), 0, 0, &is_null));
+  EXPECT_THAT(singles, testing::ElementsAre(1.5f, 0));
   Assign({xtBoolean, xsNone, 2}, Set(dbx.DBXWritableRow_SetBoolean, 1));
   EXPECT_EQ(Get<int16_t>(dbx.DBXRow_GetBoolean), 1);
 
@@ -287,7 +297,9 @@ TEST_P(Params, TextsAndBytesReadBackWithinTheDeclaredSize) {
   }
   Assign({xtBytes, xsNone, 2}, Set(dbx.DBXWritableRow_SetBytes, 0, kBytes, 3, 0, 3));
   uint8_t two[2];
+  is_null = 1;
   EXPECT_EQ(dbx.DBXRow_GetFixedBytes(command, 0, two, 0, 0, &is_null), dsBufferTooSmall);
+  EXPECT_EQ(is_null, 0);
 }
 
 TEST_P(Params, MomentsFollowTheConnectionsFormatsAlsoWhenPrepared) {

@@ -183,6 +183,27 @@ TEST_P(Readers, AGetterWidensAnIntegerAndRefusesWhatWouldNotFit) {
   EXPECT_EQ(dbx.DBXRow_GetFixedBytes(reader, 4, reinterpret_cast<uint8_t*>(&stamp), 0, 0, &is_null), dsFailed);
 }
 
+TEST_P(Readers, GettersOfOneWidthServeEachOthersColumnsAndATextCanBeATimeStamp) {
+  const Reader reader = command.Execute(
+      "CREATE TABLE t (a SMALLINT, b DATE, c INT, d VARCHAR(20));"
+      "INSERT INTO t VALUES (1, '2019-11-27', 737390, '2019-11-27 12:34:56'); SELECT * FROM t");
+  ASSERT_TRUE(reader.Next());
+  for (const auto getter : {dbx.DBXRow_GetBoolean, dbx.DBXRow_GetInt8, dbx.DBXRow_GetUInt8}) {
+    int16_t words[] = {7, 7};
+    reader.Check(getter(reader, 0, words, &is_null));
+    EXPECT_THAT(words, ElementsAre(1, 7));
+  }
+
+  int32_t days[2] = {};
+  reader.Check(dbx.DBXRow_GetInt32(reader, 1, &days[0], &is_null));
+  reader.Check(dbx.DBXRow_GetDate(reader, 2, &days[1], &is_null));
+  EXPECT_THAT(days, ElementsAre(737390, 737390));
+
+  DbxTimeStamp stamp{};
+  reader.Check(dbx.DBXRow_GetTimeStamp(reader, 3, &stamp, &is_null));
+  EXPECT_THAT((std::array{stamp.day, stamp.second}), ElementsAre(27, 56));
+}
+
 TEST_P(Readers, ABlobIsCopiedFromTheOffsetUpToTheLength) {
   const Reader reader = ReadOne("BLOB", "CAST('abcdef' AS BLOB)");
   const struct {
