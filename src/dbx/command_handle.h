@@ -24,6 +24,7 @@ class TCommandHandle : public TQxSQLObject {
   virtual void Prepare(std::u16string_view text) = 0;
   virtual TExecution Execute() = 0;
   virtual TExecution ExecuteImmediate(std::u16string_view text) = 0;
+  TExecution GetNextCursor() const { return {dsNoMoreResults}; }
   virtual int64_t GetRowsAffected() const { return 0; }
 };
 

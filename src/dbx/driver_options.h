@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string_view>
 
@@ -11,7 +12,9 @@ namespace quillon {
 enum TConnectionOptionId : int32_t {
   cxoAutoCommit = 0,
   cxoServerVersion = 8,
+  cxoCallback = 9,  // this and its value are addresses, as unsigned integers
   cxoDatabaseName = 11,
+  cxoCallbackInfo = 12,
   cxoTrimChar = 25,
   cxoQualifiedName = 26,
   cxoSchemaName = 28,
@@ -48,6 +51,11 @@ enum TConnectionOptionId : int32_t {
   cxoTimeFormat = 614,
   cxoEnableLoadExtension = 615,
 };
+
+template <typename Pointer>
+Variant AddressOption(Pointer address) {
+  return uint64_t{std::bit_cast<uintptr_t>(address)};
+}
 
 struct TOptionSetting {
   int32_t OptionId = 0;  // 0 when the parameter is no option

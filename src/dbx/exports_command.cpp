@@ -40,7 +40,7 @@ DbxStatus DBX_CALL DBXCommand_ExecuteImmediate(DbxHandle command, const DbxChar*
 
 DbxStatus DBX_CALL DBXCommand_GetNextReader(DbxHandle command, DbxHandle* reader) {
   *reader = nullptr;
-  return Guarded<TCommandHandle>(command, [](auto&) { return dsNoMoreResults; });
+  return Guarded<TCommandHandle>(command, [=](auto& self) { return HandOut(self.GetNextCursor(), reader); });
 }
 
 DbxStatus DBX_CALL DBXCommand_GetRowsAffected(DbxHandle command, int64_t* count) {
@@ -89,5 +89,6 @@ DbxStatus DBX_CALL DBXParameterRow_SetParameterType(DbxHandle row, int32_t ordin
                                   .Size = ClampedSize(size),
                                   .Precision = ClampedSize(precision),
                                   .Scale = scale};
-  return Guarded<TQxSQLCommandWrapper>(row, [&](auto& self) { return self.PutParameter(ordinal, parameter); });
+  return Guarded<TQxSQLCommandWrapper>(row,
+                                       [&](auto& self) { return self.Parameters().PutParameter(ordinal, parameter); });
 }

@@ -20,8 +20,8 @@ DbxStatus DBX_CALL DBXConnection_Disconnect(DbxHandle connection) {
 
 DbxStatus DBX_CALL DBXConnection_SetCallbackEvent(DbxHandle connection, void* info, DbxTraceCallback callback) {
   return Guarded<TQxSQLConnection>(connection, [=](auto& self) {
-    self.TraceCallback = callback;
-    self.TraceCallbackInfo = info;
+    self.SetOption(cxoCallback, AddressOption(callback));
+    self.SetOption(cxoCallbackInfo, AddressOption(info));
   });
 }
 

@@ -148,5 +148,6 @@ DbxStatus DBX_CALL DBXRow_GetByteLength(DbxHandle row, int32_t ordinal, int64_t*
 }
 
 DbxStatus DBX_CALL DBXRow_GetObjectTypeName(DbxHandle reader, int32_t ordinal, DbxChar* name, int32_t /*unused*/) {
-  return Guarded<TMemSQLCursor>(reader, [=](auto& self) { CopyStrToBuffer(self.GetObjectTypeName(ordinal), name); });
+  return Guarded<TMemSQLCursor>(reader,
+                                [=](auto& self) { CopyStrToBuffer(self.GetOption(cuoObjectTypeName, ordinal), name); });
 }

@@ -18,10 +18,13 @@ TDataTypeCode LargeObjectType(TDataTypeCode declared, const THostValue& value) {
   return std::holds_alternative<std::u16string_view>(value) ? fdtWideMemo : fdtMemo;
 }
 
+std::unique_ptr<TQxSQLCursor> CreateCursor(const TLiteConnection& connection) {
+  return std::make_unique<TLiteCursor>(connection.HostVersion());
+}
+
 }  // namespace
 
-TLiteCommand::TLiteCommand(TLiteConnection& connection)
-    : TQxSQLCommand(connection, std::make_unique<TLiteCursor>(connection.HostVersion())) {
+TLiteCommand::TLiteCommand(TLiteConnection& connection) : TQxSQLCommand(connection, CreateCursor(connection)) {
   TQxRecordSet& record_set = Cursor().GetRecordSet();
   record_set.SetPropValue(pidExtendedFieldsInfo, connection.ExtendedFieldsInfo);
   record_set.SetPropValue(pidUnknownAsString, connection.UnknownAsString);

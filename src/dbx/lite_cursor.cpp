@@ -6,10 +6,18 @@
 #include "sqlite/sqlite_record_set.h"
 
 namespace quillon {
+namespace {
 
-TLiteCursor::TLiteCursor(int32_t host_version) : TQxSQLCursor(host_version, std::make_unique<TSQLiteRecordSet>()) {
-  ProviderCommand().SetPropValue(pidCreateParamDescs, false);
+// The descriptors of its parameters come from the host's declarations, and not from the text.
+std::unique_ptr<TQxRecordSet> CreateData() {
+  auto record_set = std::make_unique<TSQLiteRecordSet>();
+  record_set->GetCommand().SetPropValue(pidCreateParamDescs, false);
+  return record_set;
 }
+
+}  // namespace
+
+TLiteCursor::TLiteCursor(int32_t host_version) : TQxSQLCursor(host_version, CreateData()) {}
 
 void TLiteCursor::PrepareStatement() {
   if (PrepareRequested && StoredProc) BuildProcCall();

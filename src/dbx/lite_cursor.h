@@ -12,10 +12,10 @@ class TLiteCursor final : public TQxSQLCursor {
   explicit TLiteCursor(int32_t host_version);
 
   void PrepareStatement() override;
+  bool IsNullable(int column) const override { return !Field(column).NotNull; }
+  bool IsAutoIncrement(int column) const override { return Field(column).AutoIncrement; }
 
  protected:
-  bool IsNullable(const TFieldDesc& field) const override { return !field.NotNull; }
-  bool IsAutoIncrement(const TFieldDesc& field) const override { return field.AutoIncrement; }
   void BeforeExecute() override;
   TParamTraceText GetParamTraceText(const TParamDesc& param) const override;
 

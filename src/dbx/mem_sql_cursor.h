@@ -10,9 +10,11 @@
 
 namespace quillon {
 
+enum TCursorOptionId : int32_t { cuoObjectTypeName = 1 };
+
 // A column as the host is told about it.
 struct TColumnMetadata {
-  std::u16string_view Name;  // lasts as long as the field
+  std::u16string_view Name = {};  // lasts as long as the field
   TDbxType Type;
   int32_t Length = 0;
   int32_t Precision = 0;
@@ -61,11 +63,25 @@ class TMemSQLCursor : public TQxSQLObject {
   void Abandon() noexcept;
 
   int GetColumnCount() const { return static_cast<int>(data_->Fields().size()); }
-  TColumnMetadata GetColumnMetadata(int column) const { return GetFieldMetadata(Field(column)); }
-  std::u16string_view GetObjectTypeName(int column) const;
+  std::u16string_view GetColumnName(int column) const;
+  TDbxType GetColumnType(int column) const { return GetFieldDbxType(Field(column)); }
+  int32_t GetColumnLength(int column) const { return GetFieldLength(Field(column)); }
+  int16_t GetColumnPrecision(int column) const { return GetFieldPrecision(Field(column)); }
+  int16_t GetColumnScale(int column) const { return GetFieldScale(Field(column)); }
+  virtual bool IsNullable(int /*column*/) const { return true; }
+  virtual bool IsAutoIncrement(int /*column*/) const { return false; }
+  bool IsReadOnly(int /*column*/) const { return false; }
+  bool IsSearchable(int /*column*/) const { return true; }
+
+  // All of the above, adjusted to the host's version and its form of a BCD.
+  TColumnMetadata GetColumnMetadata(int column) const;
+
+  // A cursor has no option that can be set. One that is not known reads as empty.
+  void SetOption(int32_t /*id*/, const Variant& /*value*/) {}
+  std::u16string_view GetOption(int32_t id, int column) const;
 
   // These describe any field, also one that is not the store's.
-  TColumnMetadata GetFieldMetadata(const TFieldDesc& field) const;
+  TColumnMetadata GetFieldMetadata(const TFieldDesc& field) const;  // without a name and flags
   TDbxType DataTypeToDbxType(TDataTypeCode type) const;
   TDbxType GetFieldDbxType(const TFieldDesc& field) const;
   int32_t GetFieldLength(const TFieldDesc& field) const;
@@ -96,13 +112,11 @@ class TMemSQLCursor : public TQxSQLObject {
   bool LargeIntEnabled = false;  // 64-bit integers are announced as such, rather than as BCD
 
  protected:
-  virtual bool IsNullable(const TFieldDesc&) const { return true; }
-  virtual bool IsAutoIncrement(const TFieldDesc&) const { return false; }
+  const TFieldDesc& Field(int column) const { return data_->Fields().DescAt(column); }
 
  private:
   enum class State : uint8_t { kNoRow, kOnRow, kFilling, kAbandoned };
 
-  const TFieldDesc& Field(int column) const { return data_->Fields().DescAt(column); }
   void StartFilling();
   void LeaveRow();
 

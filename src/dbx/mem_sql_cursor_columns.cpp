@@ -42,31 +42,47 @@ bool IsUnboundedBcd(const TColumnMetadata& column) {
   return column.Type.Type == xtBcd && is_maximum(column.Precision) && is_maximum(column.Scale);
 }
 
-}  // namespace
-
-TColumnMetadata TMemSQLCursor::GetFieldMetadata(const TFieldDesc& field) const {
-  const bool is_element = field.ParentDesc && field.ParentDesc->GetDataType() == fdtArray;
-  TColumnMetadata metadata{
-      .Name = is_element ? field.ActualName : field.FieldName,
-      .Type = GetFieldDbxType(field),
-      .Length = GetFieldLength(field),
-      .Precision = GetFieldPrecision(field),
-      .Scale = GetFieldScale(field),
-      .Flags = cfSearchable | (IsNullable(field) ? cfNullable : 0) | (IsAutoIncrement(field) ? cfAutoIncrement : 0)};
-
-  int32_t& type = metadata.Type.Type;
-  if (type == xtFmtBcd && HostVersion() == 110) type = xtBcd;
-  if (type == xtBcd || type == xtFmtBcd) metadata.Length = sizeof(TBcdValue);
-  if (IsUnboundedBcd(metadata)) {
-    metadata.Precision = kMaxBcdPrecision;
-    metadata.Scale = 8;
+TColumnMetadata AdjustedForHost(TColumnMetadata column, int32_t host_version) {
+  int32_t& type = column.Type.Type;
+  if (type == xtFmtBcd && host_version == 110) type = xtBcd;
+  if (type == xtBcd || type == xtFmtBcd) column.Length = sizeof(TBcdValue);
+  if (IsUnboundedBcd(column)) {
+    column.Precision = kMaxBcdPrecision;
+    column.Scale = 8;
   }
-  return metadata;
+  return column;
 }
 
-std::u16string_view TMemSQLCursor::GetObjectTypeName(int column) const {
+}  // namespace
+
+std::u16string_view TMemSQLCursor::GetColumnName(int column) const {
+  const TFieldDesc& field = Field(column);
+  return field.ParentDesc && field.ParentDesc->GetDataType() == fdtArray ? field.ActualName : field.FieldName;
+}
+
+TColumnMetadata TMemSQLCursor::GetColumnMetadata(int column) const {
+  const int32_t flags = (IsNullable(column) ? cfNullable : 0) | (IsReadOnly(column) ? cfReadOnly : 0) |
+                        (IsSearchable(column) ? cfSearchable : 0) | (IsAutoIncrement(column) ? cfAutoIncrement : 0);
+  return AdjustedForHost({.Name = GetColumnName(column),
+                          .Type = GetColumnType(column),
+                          .Length = GetColumnLength(column),
+                          .Precision = GetColumnPrecision(column),
+                          .Scale = GetColumnScale(column),
+                          .Flags = flags},
+                         HostVersion());
+}
+
+TColumnMetadata TMemSQLCursor::GetFieldMetadata(const TFieldDesc& field) const {
+  return AdjustedForHost({.Type = GetFieldDbxType(field),
+                          .Length = GetFieldLength(field),
+                          .Precision = GetFieldPrecision(field),
+                          .Scale = GetFieldScale(field)},
+                         HostVersion());
+}
+
+std::u16string_view TMemSQLCursor::GetOption(int32_t id, int column) const {
   const Ref<TObjectType>& type = Field(column).ObjectTypeDesc;
-  return type ? type->Name : std::u16string_view();
+  return id == cuoObjectTypeName && type ? type->Name : std::u16string_view();
 }
 
 TDbxType TMemSQLCursor::DataTypeToDbxType(TDataTypeCode type) const {

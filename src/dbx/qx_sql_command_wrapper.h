@@ -18,6 +18,7 @@ class TQxSQLCommandWrapper final : public TCommandHandle {
   static constexpr bool Serves(TDbxHandleKind kind) { return kind == hkCommand; }
 
   TQxSQLCommand& Command() const { return *command_; }
+  TQxSQLParameters& Parameters() { return parameters_; }
 
   // The message is the cursor's, so that it can be read on the command and on its reader alike.
   void HandleException() noexcept override { command_->Cursor().HandleException(); }
@@ -28,14 +29,12 @@ class TQxSQLCommandWrapper final : public TCommandHandle {
   TExecution ExecuteImmediate(std::u16string_view text) override;
   int64_t GetRowsAffected() const override { return command_->GetRowsAffected(); }
 
-  // These give dsOutOfRange for an ordinal that cannot be, or was not, declared. A requested type of fdtUnknown stands
+  // These give dsOutOfRange for an ordinal that was not declared. A requested type of fdtUnknown stands
   // for the parameter's own.
-  TDbxStatus PutParameter(int32_t ordinal, const TQxSQLParameter& parameter);
   TDbxStatus ApplyParameterValue(int32_t ordinal, const THostValue& value);
   TParamReading ReadParameterValue(int32_t ordinal, TDataTypeCode requested_type) const;
 
  private:
-  const TQxSQLParameter* GetParameter(int32_t ordinal) const;
   void DeclareOutputParameters();
 
   std::unique_ptr<TQxSQLCommand> command_;

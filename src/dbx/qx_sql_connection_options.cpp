@@ -37,6 +37,11 @@ constexpr TVendorProperty kVendorProperties[] = {
     {u"ParamPrefix", cxoParamPrefix},      {u"IsSQLAzureEdition", cxoIsSQLAzureEdition},
 };
 
+template <typename Pointer>
+Pointer AddressIn(const Variant& option) {
+  return std::bit_cast<Pointer>(static_cast<uintptr_t>(option.ToUInt64()));
+}
+
 // Encloses each of the dot-separated parts in `quote`.
 std::u16string QuoteQualifiedName(std::u16string_view name, char16_t quote) {
   if (name.empty()) return {};
@@ -61,6 +66,12 @@ void TQxSQLConnection::SetOption(int32_t id, const Variant& value) {
     case cxoAutoCommit:
       provider_connection_->SetPropValue(pidAutoCommit, AutoCommit);
       break;
+    case cxoCallback:
+      TraceCallback = AddressIn<DbxTraceCallback>(value);
+      break;
+    case cxoCallbackInfo:
+      TraceCallbackInfo = AddressIn<void*>(value);
+      break;
     case cxoQualifiedName:
       QualifiedName = value.ToText();
       if (QualifiedName.starts_with(u'.')) QualifiedName.erase(0, 1);
@@ -79,6 +90,10 @@ Variant TQxSQLConnection::GetOption(int32_t id) const {
   switch (id) {
     case cxoServerVersion:
       return provider_connection_->GetServerVersion();
+    case cxoCallback:
+      return AddressOption(TraceCallback);
+    case cxoCallbackInfo:
+      return AddressOption(TraceCallbackInfo);
     case cxoDatabaseName:
       return provider_connection_->GetPropValue(pidDatabase);
     case cxoObjectName:

@@ -28,8 +28,30 @@ struct TQxSQLParameter {
   bool IsOutput() const { return Direction == pdrOutput || Direction == pdrResult; }
 };
 
-// By ordinal. Those that were never declared are empty.
-using TQxSQLParameters = std::vector<std::optional<TQxSQLParameter>>;
+// The declarations of a command, by ordinal. There may be gaps.
+class TQxSQLParameters {
+ public:
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+
+  // Null when the ordinal was not declared.
+  const TQxSQLParameter* GetParameter(int32_t ordinal) const {
+    return static_cast<size_t>(ordinal) < items_.size() && items_[ordinal] ? &*items_[ordinal] : nullptr;
+  }
+
+  // dsOutOfRange for an ordinal that cannot be declared.
+  TDbxStatus PutParameter(int32_t ordinal, const TQxSQLParameter& parameter) {
+    if (ordinal < 0 || ordinal >= kMaxCount) return dsOutOfRange;
+    if (ordinal >= Count()) items_.resize(ordinal + 1);
+    items_[ordinal] = parameter;
+    return dsOk;
+  }
+
+ private:
+  // More than the common builds of SQLite can bind, and few enough that a stray ordinal does not exhaust the memory.
+  static constexpr int32_t kMaxCount = 1 << 18;
+
+  std::vector<std::optional<TQxSQLParameter>> items_;
+};
 
 struct THostNull {};
 // An integer of 8 or 16 bits in an argument of 32, whose other bits the host need not have set.

@@ -7,10 +7,9 @@
 namespace quillon {
 namespace {
 
-uint32_t NextTransactionId() {
-  static std::atomic<uint32_t> counter = 1;
-  return counter++;
-}
+constinit std::atomic<uint32_t> TransactionCounter = 1;
+
+uint32_t NextTransactionId() { return TransactionCounter++; }
 
 }  // namespace
 
