@@ -115,8 +115,8 @@ class TQxRecordSet : public TMemData {
   virtual int FindTableIndex(std::u16string_view /*name*/) const { return -1; }
 
   // The provider's step: reads rows into the block's records from the first on, and returns how many. It sets
-  // cusFetched when it has seen the last row. The records' complex slots are null on entry; whatever it leaves in them,
-  // also when it throws, is released for it.
+  // cusFetched when it has seen the last row. The records' complex slots are null on entry; it leaves those of the
+  // records that it does not count as they are. When it throws, whatever they all hold is released for it.
   virtual int FetchBlockRows(TStoreBlockHeader* /*block*/, bool /*backwards*/) { return 0; }
 
   virtual bool FetchBlock(bool backwards);
@@ -148,8 +148,8 @@ class TQxRecordSet : public TMemData {
   TStoreBlockHeader* EmptyWindow();
   void LinkBlockItems(TStoreBlockHeader* block, int count, bool backwards, int32_t order_no);
   template <typename Action>
-  void ForEachComplexSlot(TStoreBlockHeader* block, int first, Action action);
-  void FreeBlockValues(TStoreBlockHeader* block, int first = 0);
+  void ForEachComplexSlot(TStoreBlockHeader* block, Action action);
+  void FreeBlockValues(TStoreBlockHeader* block);
   void DiscardBlock(TStoreBlockHeader* block);
   bool Step(bool backwards);
   void ResetUpdatingTable();

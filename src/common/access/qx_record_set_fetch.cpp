@@ -88,7 +88,6 @@ bool TQxRecordSet::FetchBlock(bool backwards) {
     if (!blocks_.BlockList()) ResetStore();
     return false;
   }
-  FreeBlockValues(block, count);
   blocks_.AddSpareItems(block);
   if (!backwards && !all_fetched_) {
     fetched_count_ += count;
@@ -121,19 +120,19 @@ TStoreBlockHeader* TQxRecordSet::EmptyWindow() {
 
 // A look-up of one row comes through here for every item of its block, so the inner loop only steps.
 template <typename Action>
-void TQxRecordSet::ForEachComplexSlot(TStoreBlockHeader* block, int first, Action action) {
+void TQxRecordSet::ForEachComplexSlot(TStoreBlockHeader* block, Action action) {
   if (!HasComplexFields()) return;
   const size_t step = blocks_.ItemSize();
   const size_t end = block->ItemCount * step;
   for (const auto& field : Fields()) {
     if (!field->ComplexFlag() || !field->IsStored()) continue;
     uint8_t* const slots = TBlockManager::ItemRecord(blocks_.BlockItem(block, 0)) + field->ValueOffset;
-    for (size_t offset = first * step; offset < end; offset += step) action(*field, slots + offset);
+    for (size_t offset = 0; offset < end; offset += step) action(*field, slots + offset);
   }
 }
 
 void TQxRecordSet::InitBlockItems(TStoreBlockHeader* block) {
-  ForEachComplexSlot(block, 0, [](const TFieldDesc&, uint8_t* slot) { Store<void*>(slot, nullptr); });
+  ForEachComplexSlot(block, [](const TFieldDesc&, uint8_t* slot) { Store<void*>(slot, nullptr); });
 }
 
 void TQxRecordSet::LinkBlockItems(TStoreBlockHeader* block, int count, bool backwards, int32_t order_no) {
@@ -173,8 +172,8 @@ void TQxRecordSet::BlockAdded(TStoreBlockHeader* block, int count, bool backward
   }
 }
 
-void TQxRecordSet::FreeBlockValues(TStoreBlockHeader* block, int first) {
-  ForEachComplexSlot(block, first, [this](const TFieldDesc& field, uint8_t* slot) {
+void TQxRecordSet::FreeBlockValues(TStoreBlockHeader* block) {
+  ForEachComplexSlot(block, [this](const TFieldDesc& field, uint8_t* slot) {
     if (Load<void*>(slot)) FreeComplexField(slot - field.ValueOffset, field);
   });
 }
