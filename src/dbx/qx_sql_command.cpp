@@ -8,7 +8,9 @@
 namespace quillon {
 
 TQxSQLCommand::TQxSQLCommand(TQxSQLConnection& connection, std::unique_ptr<TQxSQLCursor> cursor)
-    : TQxSQLObject(hkCommand, connection.HostVersion()), cursor_(std::move(cursor)) {
+    : TQxSQLObject(hkCommand, connection.HostVersion()),
+      cursor_(std::move(cursor)),
+      params_(cursor_->ProviderCommand().Params()) {
   cursor_->SetConnection(&connection);
   cursor_->LargeIntEnabled = connection.EnableLargeint;
   cursor_->PrepareRequested = connection.Prepared;

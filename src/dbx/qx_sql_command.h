@@ -62,7 +62,7 @@ class TQxSQLCommand : public TQxSQLObject {
   static std::optional<ByteView> BytesOf(const THostValue& value);
 
  private:
-  TParamDescs& Params() const { return cursor_->ProviderCommand().Params(); }
+  TParamDescs& Params() const { return params_; }
   TParamDesc& ParamAt(int32_t ordinal);
 
   // A stored procedure that is called through one of the host's bridge modules, which count sizes differently.
@@ -75,6 +75,7 @@ class TQxSQLCommand : public TQxSQLObject {
   void SetScalarParam(TParamDesc& param, TDataTypeCode type, const TQxSQLParameter& declared, const THostValue& value);
 
   std::unique_ptr<TQxSQLCursor> cursor_;
+  TParamDescs& params_;  // the provider command's, which every setter would otherwise reach through three objects
 };
 
 }  // namespace quillon

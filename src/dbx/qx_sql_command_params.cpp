@@ -45,6 +45,8 @@ TDbxStatus TQxSQLCommand::SetParameter(int32_t ordinal, const TQxSQLParameter& d
   TDbxStatus status = dsOk;
   if (declared.IsOutput() || std::holds_alternative<THostNull>(value)) {
     SetNullParam(param, declared);
+  } else if (declared.DbxType == xtZString && std::holds_alternative<std::string_view>(value)) {
+    SetTextParam(param, declared, std::get<std::string_view>(value));
   } else if (!SetPlainNumber(param, declared, value)) {
     status = SetParamFromBuffer(param, DbxTypeToDataType({declared.DbxType, declared.SubType}), declared, value);
   }

@@ -139,11 +139,17 @@ bool Variant::ToBool() const { return Conversion<BooleanTarget>::Of(*this); }
 
 int32_t Variant::ToInt32() const { return Conversion<IntegerTarget<int32_t, varInteger>>::Of(*this); }
 
-int64_t Variant::ToInt64() const { return Conversion<IntegerTarget<int64_t, varInt64>>::Of(*this); }
+int64_t Variant::ToInt64() const {
+  const auto* value = GetIf<int64_t>();
+  return value ? *value : Conversion<IntegerTarget<int64_t, varInt64>>::Of(*this);
+}
 
 uint64_t Variant::ToUInt64() const { return Conversion<IntegerTarget<uint64_t, varUInt64>>::Of(*this); }
 
-double Variant::ToDouble() const { return Conversion<DoubleTarget>::Of(*this); }
+double Variant::ToDouble() const {
+  const auto* value = GetIf<double>();
+  return value ? *value : Conversion<DoubleTarget>::Of(*this);
+}
 
 Currency Variant::ToCurrency() const { return Conversion<CurrencyTarget>::Of(*this); }
 

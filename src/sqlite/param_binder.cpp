@@ -26,22 +26,28 @@ TBlob* BlobOf(const Variant& value) {
   return static_cast<TBlob*>(object);
 }
 
-TParamDesc* FindParam(const TParamDescs& params, const ParamMarker& marker) {
-  const auto index = static_cast<size_t>(marker.Ordinal - 1);
-  TParamDesc* param = index < params.size() ? params[index].get() : nullptr;
-  const bool have_names = !params.empty() && params.front() && !params.front()->GetName().empty();
-  if (!have_names) {
-    if (param && param->GetDataType() == fdtUnknown && param->GetValue().IsEmpty()) param = nullptr;
-  } else if (!marker.Name.empty() && !(param && SameText(param->GetName(), marker.Name))) {
-    param = params.FindByName(marker.Name);
-  }
-  return param;
+bool HaveNames(const TParamDescs& params) {
+  return !params.empty() && params.front() && !params.front()->GetName().empty();
+}
+
+TParamDesc* ParamAt(const TParamDescs& params, int32_t ordinal) {
+  const auto index = static_cast<size_t>(ordinal - 1);
+  return index < params.size() ? params[index].get() : nullptr;
+}
+
+TParamDesc& ParamOfOrdinal(const TParamDescs& params, int32_t ordinal) {
+  TParamDesc* param = ParamAt(params, ordinal);
+  if (!param || (param->GetDataType() == fdtUnknown && param->GetValue().IsEmpty())) FailIncorrectParameter();
+  return *param;
 }
 
 }  // namespace
 
 TParamDesc& ParamOfMarker(const TParamDescs& params, const ParamMarker& marker) {
-  TParamDesc* param = FindParam(params, marker);
+  if (!HaveNames(params)) return ParamOfOrdinal(params, marker.Ordinal);
+  TParamDesc* param = ParamAt(params, marker.Ordinal);
+  if (!marker.Name.empty() && !(param && SameText(param->GetName(), marker.Name)))
+    param = params.FindByName(marker.Name);
   if (!param) FailIncorrectParameter();
   return *param;
 }
@@ -55,7 +61,7 @@ ParamBinder::ParamBinder(TSQLiteConnection& connection, sqlite3_stmt* statement,
   int highest = 0;
   slots_.reserve(params.size());
   for (const auto& [number, marker] : params) {
-    slots_.push_back({number, marker, {}});
+    slots_.push_back({number, marker->Ordinal, marker, {}});
     highest = std::max(highest, number);
   }
   // An engine that counted otherwise would leave a parameter null, or give it another's value.
@@ -63,8 +69,9 @@ ParamBinder::ParamBinder(TSQLiteConnection& connection, sqlite3_stmt* statement,
 }
 
 void ParamBinder::BindParams(const TParamDescs& params, int32_t item) {
+  const bool by_ordinal = !HaveNames(params);
   for (Slot& slot : slots_) {
-    TParamDesc& param = ParamOfMarker(params, *slot.Marker);
+    TParamDesc& param = by_ordinal ? ParamOfOrdinal(params, slot.Ordinal) : ParamOfMarker(params, *slot.Marker);
     connection_.CheckResult(BindValue(slot, param.GetDataType(), param.GetItemValue(item)));
   }
 }

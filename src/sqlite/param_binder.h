@@ -35,6 +35,7 @@ class ParamBinder {
  private:
   struct Slot {
     int Number;
+    int32_t Ordinal;
     const ParamMarker* Marker;
     std::string Converted;  // what is bound, when it is not the value's own bytes; its room is used again
   };
