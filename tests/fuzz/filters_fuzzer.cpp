@@ -18,7 +18,7 @@ constexpr FieldDef kFields[] = {
     {fdtBoolean},        {fdtVariant},          {fdtVarBytes, 8},   {fdtBlob},     {fdtSQLTimeStamp},
     {fdtTimeStampOffset}};
 
-// Field a numbers the rows. Every other has its row's value, or NULL where it cannot hold that.
+// Field a numbers the rows. Every other has its row's value; where it cannot hold that, some bytes or NULL.
 class MixedStore : public TMemData {
  public:
   explicit MixedStore(const Variant& last_value) {
@@ -58,7 +58,10 @@ class MixedStore : public TMemData {
     const TRecordBuffer record = AllocRecordBuffer();
     ResetRecordBuffer(record.get());
     CreateComplexFields(record.get(), Blobs::kInclude);
-    for (const auto& field : Fields()) Accepts([&] { WriteFieldAsVariant(*field, record.get(), value); });
+    for (const auto& field : Fields()) {
+      if (Accepts([&] { WriteFieldAsVariant(*field, record.get(), value); })) continue;
+      Accepts([&] { WriteFieldAsVariant(*field, record.get(), TBytes(id, 'x')); });
+    }
     WriteFieldAsVariant(Fields().DescAt(0), record.get(), id);
     AddRecordAtEnd(record.get());
   }

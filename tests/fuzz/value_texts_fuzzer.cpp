@@ -1,5 +1,6 @@
 // Dates and decimal numbers as text. Whatever is read can be written, and reads back as the same value.
 
+#include "common/qx_functions.h"
 #include "common/store/timestamp_offset.h"
 #include "fuzz/fuzz.h"
 #include "platform/bcd.h"
@@ -34,6 +35,16 @@ void CheckRoundTrip(const TBcdValue& value) {
   if (const auto integer = TryStrToInt64(text)) Require(CompareBcd(IntToBcd(*integer), value) == 0, "and integer");
 }
 
+void CheckPlainShortcuts(std::u16string_view text) {
+  const auto moment = PlainTextToDateTime(WideToUtf8(text));
+  if (!moment) return;
+  const DateTimeFormats plain;
+  Require(*moment == plain.TextToDateTime(text, false), "the quick way reads the same moment");
+  std::string written;
+  WritePlainDateTime(*moment, written);
+  Require(Utf8ToWide(written) == plain.DateTimeText(*moment), "the quick way writes the same text");
+}
+
 // The text is read by any formats, and written by sound ones.
 void FuzzMoment(FuzzInput& input, std::u16string_view text) {
   const std::u16string date_format = input.Text();
@@ -49,6 +60,7 @@ void FuzzMoment(FuzzInput& input, std::u16string_view text) {
     Accepts([&] { TimeStampOffsetToUTC(value); });
     CheckRoundTrip(sound, value);
   }
+  CheckPlainShortcuts(text);
   CheckRoundTrip(sound, input.Value<TDateTime>());
   Accepts([&] { FormatDateTime(date_format, input.Value<TSQLTimeStamp>(), LocaleFormatSettings()); });
   ParseTimeFractions(text, LocaleFormatSettings(), input.Value<int8_t>());
