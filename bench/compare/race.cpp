@@ -1,7 +1,7 @@
 #include "race.h"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -29,11 +29,11 @@ class Course {
   // Returns the nanoseconds per row. The answer to inserts is what they have left in the table.
   double Run(Contender& contender, Answer& answer) const {
     if (work_ == Work::kInserts) EmptyTable(contender);
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     DoWork(contender, answer);
-    const std::chrono::duration<double, std::nano> time = std::chrono::steady_clock::now() - start;
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     if (work_ == Work::kInserts) contender.Scan(answer);
-    return time.count() / kRows;
+    return seconds * 1e9 / kRows;
   }
 
  private:

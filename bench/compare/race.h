@@ -10,7 +10,8 @@ namespace quillon::bench {
 enum class Work { kInserts, kScan, kScatteredLookUps, kOrderedLookUps };
 
 // Lets contenders take turns at the same work, so that whatever else the machine does falls on all of them alike.
-// Returns the best time of each, in nanoseconds per row. Raises std::runtime_error when their answers differ.
+// Returns the best time of each, in nanoseconds per row: the processor's time, in the kernel too, because none of the
+// work waits for anything but a busy machine. Raises std::runtime_error when their answers differ.
 std::vector<double> Race(const std::vector<std::unique_ptr<Contender>>& contenders, Detail detail, Work work);
 
 }  // namespace quillon::bench
