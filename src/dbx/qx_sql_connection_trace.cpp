@@ -4,6 +4,11 @@
 #include "platform/until_unload.h"
 
 namespace quillon {
+namespace {
+
+using TraceletClientInstance = UntilUnload<TTraceletClient>;
+
+}  // namespace
 
 int32_t TQxSQLConnection::TraceEvent(const TQxSQLObject* starting, TMonitorEvent event) const {
   if (!TraceCallback) return 0;
@@ -21,7 +26,7 @@ void TQxSQLConnection::ForwardTrace(const std::u16string& text, int32_t category
 }
 
 std::shared_ptr<TTraceletClient> TQxSQLConnection::GetTraceletClient() const {
-  return UntilUnload<TTraceletClient>::Get([this] { return CreateTraceletClient(); });
+  return TraceletClientInstance::Get([this] { return CreateTraceletClient(); });
 }
 
 std::shared_ptr<TTraceletClient> TQxSQLConnection::CreateTraceletClient() const {

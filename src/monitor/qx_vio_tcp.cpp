@@ -140,7 +140,7 @@ bool TQxVioTcp::ConnectTo(std::u16string_view host, int port) {
       done = true;
     } else {
       socket->StartConnect(*address);
-      done = AwaitedInTime(patience.Await([&](int slice) { return socket->WaitConnected(slice); }), host);
+      done = WaitForConnector([&](int slice) { return socket->WaitConnected(slice); }, patience, host);
     }
   } catch (const EOSError& error) {
     SetSystemFailure(binding ? Concat(u"Cannot bind to address '", host, u"'") : CannotConnectTo(host), error.Code());
@@ -160,13 +160,15 @@ bool TQxVioTcp::ConnectTo(std::u16string_view host, int port) {
 
 std::optional<SocketAddress> TQxVioTcp::FindAddress(std::u16string_view host, const Patience& patience) {
   const HostLookup lookup = ResolveHost(host, IPVersion);
-  if (!AwaitedInTime(patience.Await([&](int slice) { return lookup.Wait(slice); }), host)) return std::nullopt;
+  if (!WaitForConnector([&](int slice) { return lookup.Wait(slice); }, patience, host)) return std::nullopt;
   const Resolution found = lookup.Result();
   if (!found.Address) SetCodeFailure(Concat(u"Unknown host '", host, u"'"), found.Error);
   return found.Address;
 }
 
-bool TQxVioTcp::AwaitedInTime(Patience::Outcome outcome, std::u16string_view host) {
+bool TQxVioTcp::WaitForConnector(const std::function<bool(int)>& connector, const Patience& patience,
+                                 std::u16string_view host) {
+  const Patience::Outcome outcome = patience.Await(connector);
   if (outcome == Patience::Outcome::kTimedOut) SetFailure(Concat(CannotConnectTo(host), u": Connection timed out"));
   if (outcome == Patience::Outcome::kCalledOff) SetAbortedFailure();
   return outcome == Patience::Outcome::kDone;

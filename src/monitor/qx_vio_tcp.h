@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -44,7 +45,9 @@ class TQxVioTcp : public TQxVioSocket {
  private:
   bool ConnectTo(std::u16string_view host, int port);
   std::optional<SocketAddress> FindAddress(std::u16string_view host, const Patience& patience);
-  bool AwaitedInTime(Patience::Outcome outcome, std::u16string_view host);
+  // Whether `connector`, a stage of the connect to `host`, has ended in time. If not, the failure says why.
+  bool WaitForConnector(const std::function<bool(int milliseconds)>& connector, const Patience& patience,
+                        std::u16string_view host);
   void OpenTunnel(std::string_view request);
   std::u16string ReadHttpResponse();
 

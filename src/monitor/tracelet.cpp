@@ -6,6 +6,8 @@
 namespace quillon {
 namespace {
 
+using TraceletInstance = UntilUnload<TTracelet>;
+
 template <typename Message>
 std::shared_ptr<Message> NewMessage(TMonitorEventKind kind, std::u16string text) {
   auto message = std::make_shared<Message>();
@@ -68,7 +70,7 @@ void TTracelet::EnqueueMessage(EventQueue::Message message) {
 }
 
 std::shared_ptr<TTracelet> GetTracelet() {
-  return UntilUnload<TTracelet>::Get([] { return std::make_shared<TTracelet>(); });
+  return TraceletInstance::Get([] { return std::make_shared<TTracelet>(); });
 }
 
 int32_t CurrentProcessNumber() { return static_cast<int32_t>(ProcessId()); }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 
+#include "platform/exceptions.h"
 #include "platform/scope_exit.h"
 #include "platform/windows/win32.h"
 
@@ -51,14 +52,16 @@ SocketAddress FromNative(const sockaddr* native) {
   return address;
 }
 
+int GetSocketError() { return WSAGetLastError(); }
+
 int Checked(int result) {
-  if (result == SOCKET_ERROR) os::FailWithLastError();
+  if (result == SOCKET_ERROR) throw EOSError(GetSocketError());
   return result;
 }
 
 // Nothing when the call would have had to wait.
 std::optional<size_t> Transferred(int result) {
-  if (result == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) return std::nullopt;
+  if (result == SOCKET_ERROR && GetSocketError() == WSAEWOULDBLOCK) return std::nullopt;
   return Checked(result);
 }
 
@@ -81,13 +84,19 @@ bool Wait(SOCKET handle, Direction direction, int milliseconds) {
 
 SOCKET OpenSocket(AddressFamily family) {
   const SOCKET handle = socket(NativeFamily(family), SOCK_STREAM, IPPROTO_TCP);
-  if (handle == INVALID_SOCKET) os::FailWithLastError();
+  if (handle == INVALID_SOCKET) throw EOSError(GetSocketError());
   ScopeExit close([handle] { closesocket(handle); });
   SetHandleInformation(reinterpret_cast<HANDLE>(handle), HANDLE_FLAG_INHERIT, 0);
   u_long on = 1;
   Checked(ioctlsocket(handle, FIONBIO, &on));
   close.Dismiss();
   return handle;
+}
+
+void LoadWinsock2() {
+  HMODULE winsock = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, L"ws2_32.dll", &winsock);
+  closesocket(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));  // the first socket loads the provider's libraries
 }
 
 }  // namespace
@@ -103,9 +112,7 @@ int StartupWinsock() {
   if (started) return 0;
   WSADATA data;
   if (const int error = WSAStartup(MAKEWORD(2, 2), &data)) return error;
-  HMODULE winsock = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, L"ws2_32.dll", &winsock);
-  closesocket(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));  // the first socket loads the provider's libraries
+  LoadWinsock2();
   started = true;
   return 0;
 }
