@@ -36,13 +36,6 @@ std::vector<std::string> Summaries(const std::vector<Frame>& frames) {
 
 class TraceThreads : public TracedHostTest {
  protected:
-  // All that the monitor gets, once the library is gone.
-  std::vector<Frame> UnloadAndRead() {
-    Peer peer = monitor.Accept();
-    Unload();
-    return ReadAllMessages(peer);
-  }
-
   Listener monitor;
   Heard heard;
 };
@@ -115,7 +108,7 @@ TEST_F(TraceThreads, TheCallbackHearsOfStartsAndFailuresAndTheMonitorOfEverythin
       "end 3 #11 []",
       "event 1 #0 [QUILLON monitoring is finished]",
   };
-  EXPECT_EQ(Summaries(UnloadAndRead()), expected_frames);
+  EXPECT_EQ(Summaries(ReadAndUnload(monitor, expected_frames.size() - 1)), expected_frames);
 }
 
 TEST_F(TraceThreads, AnObjectIsKnownByItsHandle) {
@@ -151,7 +144,7 @@ TEST_F(TraceThreads, OnlyAConnectionWithACallbackIsTracedAndTheFirstEventFixesTh
   }
   const std::string connect = R"(Connect: user "", server "no/such/folder")";
   EXPECT_THAT(heard, ElementsAre("16 " + connect));
-  EXPECT_THAT(Summaries(UnloadAndRead()),
+  EXPECT_THAT(Summaries(ReadAndUnload(monitor, 2)),
               ElementsAre(HasSubstr("started"), "start 2 #1 [" + connect + "]", HasSubstr("finished")));
   EXPECT_FALSE(other.HasCaller());
 }
@@ -173,8 +166,10 @@ TEST_F(TraceThreads, WhatWasGivenInSecretAtConnectStaysSecret) {
     connection.Check(dbx->DBXConnection_Commit(connection, transaction));
   }
   Peer peer = monitor.Accept();
+  std::string sent = peer.ReadThrough("Disconnect");
   Unload();
-  for (const std::string& all : {testing::PrintToString(heard), peer.Read(SIZE_MAX)}) {
+  sent += peer.Read(SIZE_MAX);
+  for (const std::string& all : {testing::PrintToString(heard), sent}) {
     EXPECT_THAT(all, HasSubstr("test.db?key=***"));
     EXPECT_THAT(all, Not(HasSubstr("secret")));
   }

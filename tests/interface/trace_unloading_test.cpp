@@ -10,8 +10,8 @@
 namespace quillon::host {
 namespace {
 
-// Far more than unloading takes, and less than the system would let a connect wait.
-constexpr uint32_t kLongestUnload = 15'000;
+// Far more than unloading takes, and less than a stalled lookup or the system's own limit for a connect.
+constexpr uint32_t kLongestUnload = kHangLimit / 2;
 
 std::atomic<bool> lookup_has_begun;
 std::atomic<bool> lookup_may_end;
@@ -50,11 +50,8 @@ TEST_F(TraceUnloadingThreads, ALiveMonitorGetsTheFinishFrameAndTheLibraryStartsA
   for (int round = 0; round < 10; ++round) {
     Listener monitor;
     ConnectTraced(monitor, {{"TraceletHost", "127.0.0.1"}});
-    UnloadSoon();
+    const std::vector<Frame> frames = ReadAndUnload(monitor, 5);
     ASSERT_FALSE(IsLoaded());
-
-    Peer peer = monitor.Accept();
-    const std::vector<Frame> frames = ReadAllMessages(peer);
     ASSERT_EQ(frames.size(), 6u);
     EXPECT_EQ(frames[1].serial, 1);
     EXPECT_EQ(frames.back().text, "QUILLON monitoring is finished");

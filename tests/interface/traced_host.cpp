@@ -44,6 +44,15 @@ void TracedHostTest::Unload() {
 
 bool TracedHostTest::IsLoaded() { return std::ranges::count(LoadedModuleNames(), kCopyName) != 0; }
 
+std::vector<Frame> TracedHostTest::ReadAndUnload(Listener& monitor, size_t count) {
+  Peer peer = monitor.Accept();
+  std::vector<Frame> frames;
+  while (frames.size() < count) frames.push_back(ReadMessage(peer));
+  Unload();
+  for (Frame& frame : ReadAllMessages(peer)) frames.push_back(std::move(frame));
+  return frames;
+}
+
 Connection TracedHostTest::ConnectTraced(const Listener& monitor, Parameters parameters, Heard* heard) const {
   Connection connection = NewTracedConnection(*driver, heard);
   connection.Connect(TracingTo(monitor, std::move(parameters)));

@@ -30,6 +30,10 @@ class TracedHostTest : public testing::Test {
   void Unload();
   static bool IsLoaded();
 
+  // All that the monitor gets. The first `count` frames are awaited before unloading, which would give them only a
+  // second.
+  std::vector<Frame> ReadAndUnload(Listener& monitor, size_t count);
+
   Connection ConnectTraced(const Listener& monitor, Parameters parameters = {}, Heard* heard = nullptr) const;
 
   const TempFolder folder;

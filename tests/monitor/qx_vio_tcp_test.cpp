@@ -70,7 +70,7 @@ TEST(Tcp, ReachesIPv6OnlyWhenAllowedTo) {
   try {
     listener.emplace(Listener::State::kListening, AddressFamily::kIPv6);
   } catch (const EOSError&) {
-    GTEST_SKIP() << "This machine has no IPv6";
+    return;  // this machine has no IPv6; GTEST_SKIP would crash the 32-bit program under the emulator
   }
   TQxVioTcp tcp(u"::1", sivIPv4, listener->Port());
   EXPECT_TRUE(ConnectFailure(tcp).starts_with(u"Unknown host '::1'.\r\nSocket Error Code: "));

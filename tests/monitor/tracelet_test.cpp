@@ -135,6 +135,24 @@ TEST_F(TraceletThreads, RecoversFromAMonitorThatStopsReading) {
   ExpectEventsToFlowAgain(monitor);
 }
 
+TEST_F(TraceletThreads, AMessageThatCannotBeWrittenCostsTheConnectionButNotTheThread) {
+  struct Unwritable : TEventMessage {
+    void WriteTo(TMessagePacker&) const override { throw std::bad_alloc(); }
+  };
+  Listener monitor;
+  TMonitorSettings settings;
+  settings.Port = monitor.Port();
+  TEventSendThread sender(settings, std::make_shared<TStartupMessage>());
+  sender.Post(std::make_shared<Unwritable>());
+  sender.Post(NewMessage(mekExecute, 7));
+
+  Peer first = monitor.Accept();
+  EXPECT_EQ(ReadAllMessages(first).size(), 1u);
+  Peer second = monitor.Accept();
+  EXPECT_EQ(ReadMessage(second).kind, Frame::kStartup);
+  EXPECT_EQ(ReadMessage(second).process, 7);
+}
+
 TEST_F(TraceletThreads, TheFinishMessageOpensNoConnection) {
   Listener monitor;
   Start(monitor);
@@ -161,11 +179,12 @@ TEST_F(TraceletThreads, AMonitorTooSlowForTheQueueStillGetsTheFinishMessage) {
     tracelet_.reset();
   });
   finishing.wait();
-  int skipped = kFlood;
-  for (; ReadMessage(peer).event != mekFinish; --skipped) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Past what the sockets hold the monitor all but stops, so that a finisher that is late still finds a backlog.
+  int received = 0;
+  for (; ReadMessage(peer).event != mekFinish; ++received) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(received < kFlood / 3 ? 1 : 50));
   }
-  EXPECT_GT(skipped, kFlood / 4);
+  EXPECT_LT(received, kFlood * 3 / 4);
 }
 
 // Neither wait would end by itself within the time that the test is given.

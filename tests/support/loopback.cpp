@@ -88,14 +88,15 @@ Peer Listener::Accept() {
   return Peer(accept(socket_.handle_, nullptr, nullptr));
 }
 
-// The system ignores a connect for which the backlog has no room.
+// The system ignores a connect for which the backlog has no room. On a busy machine one that has room may be slow too,
+// so the first few are made whatever their answers.
 void Listener::FillBacklog() {
   Require(listen(socket_.handle_, 1) == 0, "Cannot listen");
   const SocketAddress address{AddressFamily::kIPv4, {127, 0, 0, 1}, 0, static_cast<uint16_t>(port_)};
   do {
     Require(fillers_.size() < 100, "The backlog does not fill");
     fillers_.emplace_back(address.Family).StartConnect(address);
-  } while (fillers_.back().WaitConnected(100));
+  } while (fillers_.back().WaitConnected(100) || fillers_.size() < 3);
 }
 
 }  // namespace quillon
