@@ -9,7 +9,7 @@ namespace {
 using TraceletInstance = UntilUnload<TTracelet>;
 
 template <typename Message>
-std::shared_ptr<Message> NewMessage(TMonitorEventKind kind, std::u16string text) {
+std::shared_ptr<Message> NewMessage(TMonitorEventKind kind, std::u16string&& text) {
   auto message = std::make_shared<Message>();
   message->ProcessNumber = CurrentProcessNumber();
   message->EventKind = kind;
