@@ -140,15 +140,14 @@ DBX_API DbxStatus DBX_CALL DBXDriver_GetVersion(DbxHandle driver, DbxChar* versi
  * metadata command that has no message writes nothing.
  *
  * Closing a connection rolls back its transaction and releases the file; its commands can then only be closed. Closing
- * a reader releases its rows and leaves the handle valid. */
+ * a reader releases its rows and leaves the handle valid, until its command is closed. */
 DBX_API DbxStatus DBX_CALL DBXBase_GetErrorMessageLength(DbxHandle handle, int32_t status, int32_t* length);
 DBX_API DbxStatus DBX_CALL DBXBase_GetErrorMessage(DbxHandle handle, int32_t status, DbxChar* message);
 DBX_API DbxStatus DBX_CALL DBXBase_Close(DbxHandle handle);
 
 /* Connections. Parameter names match in any case, the first of a name counts, and unknown ones are ignored. After a
  * disconnect an open reader fails once it needs a row that it has not fetched, and executing a command connects again.
- * Options stay set from one connect to the next, but "NewEncryptionKey" serves only one, whether that succeeds or not.
- * */
+ * Options stay set from one connect to the next, but "NewEncryptionKey" serves only one, successful or not. */
 DBX_API DbxStatus DBX_CALL DBXConnection_Connect(DbxHandle connection, int32_t count, const DbxChar* const* names,
                                                  const DbxChar* const* values);
 DBX_API DbxStatus DBX_CALL DBXConnection_Disconnect(DbxHandle connection);
@@ -207,8 +206,8 @@ DBX_API DbxStatus DBX_CALL DBXCommand_SetRowSetSize(DbxHandle command, int64_t s
 /* Parameters. Ordinal n - 1 goes to the marker ?n. Any other marker takes the ordinal after the highest one so far in
  * the whole text, and a :name that is used again keeps its ordinal. Declarations and values last from text to text.
  *
- * The parameter row is the command's own handle, so closing it closes the command. The count and the types are those of
- * the values set so far. `name` is not used. */
+ * The parameter row is the command's own handle: closing either closes both, and must be done only once. The count and
+ * the types are those of the values set so far. `name` is not used. */
 DBX_API DbxStatus DBX_CALL DBXCommand_CreateParameterRow(DbxHandle command, DbxHandle* row);
 DBX_API DbxStatus DBX_CALL DBXCommand_GetParameterCount(DbxHandle command, int32_t* count);
 DBX_API DbxStatus DBX_CALL DBXCommand_GetParameterType(DbxHandle command, int32_t ordinal, int32_t* type,
