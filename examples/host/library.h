@@ -25,6 +25,7 @@ class Library {
  public:
   explicit Library(std::u16string_view file) : library_(file) {}
 
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is a name that is being declared
 #define QUILLON_IMPORT(name) const decltype(&::name) name = Find<decltype(&::name)>(#name)
   QUILLON_IMPORT(DBXLoader_GetDriver);
   QUILLON_IMPORT(getSQLDriverSQLite);

@@ -45,6 +45,7 @@ std::vector<Column> Reader::Columns() const {
   int32_t count = 0;
   Check(dbx.DBXReader_GetColumnCount(handle_, &count));
   std::vector<Column> columns;
+  columns.reserve(count);
   for (int32_t ordinal = 0; ordinal < count; ++ordinal) columns.push_back(ColumnAt(ordinal));
   return columns;
 }
