@@ -21,6 +21,7 @@ foreach(program faults_tests victim)
 endforeach()
 
 if(NOT WIN32)
+  target_sources(victim PRIVATE interface/faults/victim/posix/sanitizer_options.cpp)
   # Unlike AddressSanitizer's operator new, the tests' own goes through malloc().
   target_sources(faults_tests PRIVATE support/failing_allocation.cpp)
   # This malloc() is called before a sanitizer is ready. Optimised, it also leaves no frame on the stack, so that the
