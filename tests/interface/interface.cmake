@@ -25,3 +25,6 @@ set_tests_properties(example_lists_the_catalogue PROPERTIES PASS_REGULAR_EXPRESS
 
 add_test(NAME example_fails_on_wrong_sql COMMAND quillon-query Database=:memory: "SELECT * FROM missing")
 set_tests_properties(example_fails_on_wrong_sql PROPERTIES WILL_FAIL ON)
+
+add_test(NAME example_in_the_readme COMMAND readme-host)
+set_tests_properties(example_in_the_readme PROPERTIES PASS_REGULAR_EXPRESSION "^42\r?\n")
