@@ -14,14 +14,15 @@ namespace {
 
 constexpr size_t kNoLimit = SIZE_MAX;
 constexpr size_t kGuidLength = 38;
+constexpr size_t kLongestLiteralShown = 40;
 
 [[noreturn]] void FailOutOfRange(int64_t value, const TFieldDesc& field, size_t size) {
   throw ERangeError(Concat(u"The value ", IntToStr(value), u" of column \"", field.FieldName, u"\" does not fit a ",
                            IntToStr(static_cast<int64_t>(size) * 8), u"-bit field"));
 }
 
-[[noreturn]] void FailNotWhole(double value, const TFieldDesc& field) {
-  throw ERangeError(Concat(u"The value ", FloatToStr(value, u'.'), u" of column \"", field.FieldName,
+[[noreturn]] void FailNotWhole(std::u16string_view literal, const TFieldDesc& field) {
+  throw ERangeError(Concat(u"The value ", CutText(literal, kLongestLiteralShown), u" of column \"", field.FieldName,
                            u"\" does not fit the integer type of its first row"));
 }
 
@@ -91,7 +92,7 @@ RowReader::ValueReader RowReader::ReaderOf(TDataTypeCode type) {
   FailAssertion();
 }
 
-void RowReader::RefuseFractions(int index) {
+void RowReader::RequireWholeNumbers(int index) {
   const auto column = std::ranges::find(columns_, index, &Column::Index);
   if (column == columns_.end()) return;
   if (column->Field->GetDataType() == fdtInt32) column->Read = Call<&RowReader::ReadWholeNumber<int32_t>>;
@@ -217,12 +218,27 @@ bool RowReader::ReadInteger(const Column& column, uint8_t* slot) {
   return true;
 }
 
+// Whether reading the value as an integer loses nothing.
+bool RowReader::IsWholeNumber(const Column& column) {
+  switch (StorageClass(column)) {
+    case SQLITE_FLOAT: {
+      const double value = Real(column).value();
+      return value == std::trunc(value) && std::abs(value) < 0x1p63;
+    }
+    case SQLITE_TEXT: {
+      const std::string digits = std::to_string(Integer(column).value());
+      return Text(column) == digits;
+    }
+    case SQLITE_BLOB:
+      return false;
+    default:
+      return true;
+  }
+}
+
 template <typename T>
 bool RowReader::ReadWholeNumber(const Column& column, uint8_t* slot) {
-  if (StorageClass(column) == SQLITE_FLOAT) [[unlikely]] {
-    const double value = Real(column).value();
-    if (value != std::trunc(value) || std::abs(value) >= 0x1p63) FailNotWhole(value, *column.Field);
-  }
+  if (!IsWholeNumber(column)) FailNotWhole(Literal(column), *column.Field);
   return ReadInteger<T>(column, slot);
 }
 

@@ -18,9 +18,9 @@ class RowReader {
   // With `literal_values` every field is a wide memo, and is given the SQL literal of its value.
   RowReader(TData& store, bool literal_values);
 
-  // For a column whose type is only a guess from its first row: if that is an integer type, a later real that no
+  // For a column whose type is only a guess from its first row: if that is an integer type, a later value that no
   // integer equals fails its row and is not cut.
-  void RefuseFractions(int index);
+  void RequireWholeNumbers(int index);
 
   // Chooses the statement that the next rows come from.
   void SetSource(TSQLiteConnection& connection, sqlite3_stmt* statement);
@@ -58,6 +58,7 @@ class RowReader {
   std::optional<std::string_view> Text(const Column& column) const;
   std::optional<TDateTime> Moment(const Column& column);
   std::u16string Literal(const Column& column);
+  bool IsWholeNumber(const Column& column);
   void CheckMemory() const;
 
   TDateTime MomentOfText(std::string_view text);

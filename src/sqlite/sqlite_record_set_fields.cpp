@@ -32,7 +32,7 @@ void TSQLiteRecordSet::BuildFields() {
   TQxRecordSet::BuildFields();
   reader_ = std::make_unique<RowReader>(*this, literal_values_);
   for (size_t i = 0; i < columns_.size(); ++i) {
-    if (columns_[i].TypedByFirstRow) reader_->RefuseFractions(static_cast<int>(i));
+    if (columns_[i].TypedByFirstRow) reader_->RequireWholeNumbers(static_cast<int>(i));
   }
   fields_outdated_ = false;
 }

@@ -142,10 +142,11 @@ TEST_P(RowReading, AnExpressionThatBeganAsAnIntegerNeverLosesAFraction) {
   Sql(*connection, u"CREATE TABLE t(kind INT, price INT); INSERT INTO t VALUES (1, 10), (2, 10), (2, 0.5)");
   EXPECT_EQ(FailureOf([&] { Sql(*connection, u"SELECT kind, sum(price) AS total FROM t GROUP BY kind"); }),
             u"The value 10.5 of column \"total\" does not fit the integer type of its first row");
-  for (const auto* sql : {u"VALUES (1), (-0.5)", u"VALUES (1 << 40), (2.5)", u"VALUES (1 << 40), (1e19)"}) {
+  for (const auto* sql : {u"VALUES (1), (-0.5)", u"VALUES (1 << 40), (2.5)", u"VALUES (1 << 40), (1e19)",
+                          u"VALUES (1), ('abc')", u"VALUES (1), (x'31')"}) {
     EXPECT_THROW(Sql(*connection, sql), ERangeError) << Narrow(sql);
   }
-  EXPECT_EQ(Sql(*connection, u"VALUES (1), (2.0), (NULL), (0.0)"), u"1;2;(null);0");
+  EXPECT_EQ(Sql(*connection, u"VALUES (1), (2.0), (NULL), (0.0), ('-7')"), u"1;2;(null);0;-7");
   EXPECT_EQ(Sql(*connection, u"SELECT price FROM t"), u"10;10;0");  // a declared type is no guess
 }
 
