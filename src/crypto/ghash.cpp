@@ -32,7 +32,7 @@ void GHash::SetSubkey(const uint8_t* subkey) {
   const Element h{GetUInt64BE(subkey), GetUInt64BE(subkey + 8)};
   multiples_[0] = {};
   multiples_[ReverseNibble(1)] = h;
-  for (uint8_t i = 2; i < multiples_.size(); i += 2) {
+  for (uint8_t i = 2; i < 16; i += 2) {
     const Element half = multiples_[ReverseNibble(i / 2)];
     const Element even{half.first >> 1 ^ (half.second & 1) * kReduction, half.second >> 1 | half.first << 63};
     multiples_[ReverseNibble(i)] = even;

@@ -28,6 +28,8 @@ EAbort::EAbort() : Exception(u"") {}
 EOSError::EOSError(int code)
     : Exception(Concat(u"System error ", IntToStr(code), u": ", SystemErrorText(code))), code_(code) {}
 
+void FailListIndex(int index) { throw EListError(index); }
+
 void FailAssertion(std::u16string_view message) { throw EAssertionFailed(message); }
 
 }  // namespace quillon

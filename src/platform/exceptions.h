@@ -94,11 +94,13 @@ void IgnoringFailure(Action&& action) noexcept {
   }
 }
 
+[[noreturn]] void FailListIndex(int index);
+
 // The element at `index`, or EListError.
 template <typename List>
 auto& ItemAt(List& list, int index) {
   if (static_cast<size_t>(index) >= list.size()) [[unlikely]] {
-    throw EListError(index);
+    FailListIndex(index);
   }
   return list[index];
 }

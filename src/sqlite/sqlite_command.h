@@ -19,7 +19,7 @@ using TSQLiteParamDesc = TParamDesc;
 // Runs a text of one or more statements. Each is prepared only when those before it have run, and the last one gives
 // the command its result. Descriptors with names meet the markers by name; nameless ones by the ordinals of
 // EngineScript.
-class TSQLiteCommand : public TQxCommand {
+class TSQLiteCommand final : public TQxCommand {
  public:
   TSQLiteCommand();
   ~TSQLiteCommand() override;

@@ -106,6 +106,7 @@ class TSQLiteRecordSet : public TQxRecordSet {
   TColumnType DetectedType(TColumnType type, TDataTypeCode found) const;
 
   std::vector<Column> columns_;
+  std::vector<int> expression_columns_;  // those of columns_ that are typed by their first row
   Compilation described_;
   std::unique_ptr<RowReader> reader_;
   bool fields_outdated_ = false;

@@ -1,5 +1,6 @@
 // How TSQLiteRecordSet makes fields of a statement's columns, and notices when they have to be made again.
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -31,9 +32,7 @@ void TSQLiteRecordSet::BuildFields() {
   reader_.reset();
   TQxRecordSet::BuildFields();
   reader_ = std::make_unique<RowReader>(*this, literal_values_);
-  for (size_t i = 0; i < columns_.size(); ++i) {
-    if (columns_[i].TypedByFirstRow) reader_->RequireWholeNumbers(static_cast<int>(i));
-  }
+  for (const int index : expression_columns_) reader_->RequireWholeNumbers(index);
   fields_outdated_ = false;
 }
 
@@ -55,7 +54,11 @@ void TSQLiteRecordSet::DescribeFields() {
   if (prepares && explicit_describe_) ExecuteCommand(1, 0);
   if (command.ResultKind != rkRows) throw Exception(u"SQL statement doesn't return rows");
 
+  expression_columns_.clear();
   columns_ = ReadColumns();
+  for (int i = 0; i < std::ssize(columns_); ++i) {
+    if (columns_[i].TypedByFirstRow) expression_columns_.push_back(i);
+  }
   described_ = CurrentCompilation();
   AddFields();
   types_detected_ = false;
@@ -76,11 +79,9 @@ bool TSQLiteRecordSet::ColumnsChanged() {
     described_ = current;
     return false;
   }
-  if (Command().GetCursorState() != cusExecuted) return false;
-  for (size_t i = 0; i < columns_.size(); ++i) {
-    if (columns_[i].TypedByFirstRow && TypeCodeOfValue(static_cast<int>(i)) != columns_[i].Type.Code) return true;
-  }
-  return false;
+  return Command().GetCursorState() == cusExecuted && std::ranges::any_of(expression_columns_, [this](int i) {
+           return TypeCodeOfValue(i) != columns_[i].Type.Code;
+         });
 }
 
 std::vector<TSQLiteRecordSet::Column> TSQLiteRecordSet::ReadColumns() const {

@@ -10,7 +10,7 @@ bool TQxRecordSet::IsFetchFinished() const {
 }
 
 void TQxRecordSet::FetchAll() {
-  while (FetchRows(/*backwards=*/false)) continue;
+  while (FetchRows(/*backwards=*/false) && HasPendingRows()) continue;
 }
 
 bool TQxRecordSet::FetchRows(bool backwards) {

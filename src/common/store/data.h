@@ -105,6 +105,7 @@ class TData : public TTypeClasses {
   int32_t CalcRecordSize() const { return calc_record_size_; }
   bool HasBlobFields() const { return has_blob_fields_; }
   bool HasComplexFields() const { return has_complex_fields_; }
+  bool HasValuesOutsideHeap() const { return has_values_outside_heap_; }
   TStringHeap& StringHeap() { return string_heap_; }
 
   // Records and their complex values. A new buffer's bytes are undefined until ResetRecordBuffer() makes all null;
@@ -333,6 +334,7 @@ class TData : public TTypeClasses {
   bool trim_var_char_ = false;
   bool has_blob_fields_ = false;
   bool has_complex_fields_ = false;
+  bool has_values_outside_heap_ = false;  // complex ones, which emptying the string heap does not release
   int32_t data_size_ = 0;
   int32_t record_size_ = 0;
   int32_t calc_data_size_ = 0;

@@ -78,7 +78,7 @@ void TData::BuildFields() {
 void TData::DropFields() {
   if (filter_) filter_->FreeExpression();  // it points at the descriptors
   fields_.clear();
-  has_blob_fields_ = has_complex_fields_ = false;
+  has_blob_fields_ = has_complex_fields_ = has_values_outside_heap_ = false;
   if (FieldsChangedHook) FieldsChangedHook();
 }
 
@@ -94,6 +94,8 @@ void TData::CollectFields() {
   }
   has_blob_fields_ = std::ranges::any_of(fields_, &TFieldDesc::BlobFlag);
   has_complex_fields_ = std::ranges::any_of(fields_, &TFieldDesc::ComplexFlag);
+  has_values_outside_heap_ = std::ranges::any_of(
+      fields_, [](const auto& field) { return field->ComplexFlag() && !IsHeapType(field->GetDataType()); });
 }
 
 int32_t TData::NullFlagsSize() const { return NullFlagSize() * static_cast<int32_t>(fields_.size()); }

@@ -50,7 +50,7 @@ uint8_t& TData::AnyNullFlag(const TFieldDesc& field, uint8_t* record) const {
 bool TData::IsFieldNull(const TFieldDesc& field, uint8_t* record) {
   if (field.IsChild) return IsChildFieldNull(field, record);
   uint8_t& flag = AnyNullFlag(field, record);
-  if (flag == 1 && field.BlobFlag()) {
+  if (flag == 1 && field.BlobFlag()) [[unlikely]] {
     // A blob may have been written to directly, without the record's knowledge.
     const TBlob* const blob = BlobOfRecordField(field, record);
     if (blob && blob->GetSize() != 0) flag = 0;

@@ -53,12 +53,6 @@ void TMemData::ClearStore() {
   ResetStore();
 }
 
-bool TMemData::HasValuesOutsideHeap() const {
-  return HasComplexFields() && std::ranges::any_of(Fields(), [](const auto& field) {
-           return field->ComplexFlag() && !IsHeapType(field->GetDataType());
-         });
-}
-
 void TMemData::AddRecordAtEnd(uint8_t* record) {
   MoveToEnd();
   AddRecord(record);

@@ -176,7 +176,6 @@ class TMemData : public TData {
   void PlaceItem(TStoreItemHeader* item, Placement placement);
   void RepositionCurrent(Placement placement) { PlaceItem(cursor_item_, placement); }
   void SetItemStatus(TStoreItemHeader* item, TStoreItemStatus status);
-  bool HasValuesOutsideHeap() const;
 
   // Sorting.
   std::vector<TSortColumn> BuildSortColumns(std::u16string_view text);
