@@ -117,7 +117,8 @@ void RowReader::ReadRow(uint8_t* record) {
 void RowReader::ReadRowLiteral(uint8_t* record) {
   for (const Column& column : columns_) {
     record[column.NullOffset] = column.Index < 0 ? 1 : 0;
-    if (column.Index >= 0) BlobAt(record + column.ValueOffset).AppendFetched(AsBytes(Literal(column)));
+    if (column.Index >= 0)
+      BlobAt(record + column.ValueOffset).AppendFetched(AsBytes(Literal(column)), &store_.ValueArena());
   }
 }
 
@@ -373,19 +374,19 @@ bool RowReader::ReadExtVarBytes(const Column& column, uint8_t* slot) {
 
 bool RowReader::ReadBlob(const Column& column, uint8_t* slot) {
   const auto bytes = Bytes(column);
-  if (bytes) BlobAt(slot).AppendFetched(*bytes);
+  if (bytes) BlobAt(slot).AppendFetched(*bytes, &store_.ValueArena());
   return bytes.has_value();
 }
 
 bool RowReader::ReadMemo(const Column& column, uint8_t* slot) {
   const auto text = Text(column);
-  if (text) BlobAt(slot).AppendFetched(AsBytes(ToAnsi(*text)));
+  if (text) BlobAt(slot).AppendFetched(AsBytes(ToAnsi(*text)), &store_.ValueArena());
   return text.has_value();
 }
 
 bool RowReader::ReadWideMemo(const Column& column, uint8_t* slot) {
   const auto text = Text(column);
-  if (text) BlobAt(slot).AppendFetched(AsBytes(ToWide(*text, kNoLimit)));
+  if (text) BlobAt(slot).AppendFetched(AsBytes(ToWide(*text, kNoLimit)), &store_.ValueArena());
   return text.has_value();
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "platform/bcd.h"
 #include "quillon/dbx.h"
@@ -92,12 +94,17 @@ TEST(Exports, WhicheverAllocationFailsTheHostGetsAStatusAndAMessage) {
   }
 }
 
-// Whether `action` succeeds without operator new once it has run before.
+// Whether `action` succeeds with at most `allocations` uses of operator new once it has run before.
+template <typename Action>
+bool RepeatsWithAtMost(int allocations, Action action) {
+  if (!action() || !action()) return false;
+  const FailingAllocation failing(allocations);
+  return action() && !failing.HasFailed();
+}
+
 template <typename Action>
 bool RepeatsWithoutAllocating(Action action) {
-  if (!action() || !action()) return false;
-  const FailingAllocation failing(0);
-  return action() && !failing.HasFailed();
+  return RepeatsWithAtMost(0, action);
 }
 
 TEST(Exports, APreparedCommandRunsAgainWithoutAllocating) {
@@ -127,6 +134,39 @@ TEST(Exports, APreparedCommandRunsAgainWithoutAllocating) {
              s.Ok(DBXRow_GetString(s.Reader, 3, d, &s.IsNull)) &&
              s.Ok(DBXRow_GetTimeStamp(s.Reader, 4, &e, &s.IsNull)) && !s.IsNull && s.Ok(DBXBase_Close(s.Reader));
     }));
+  }
+}
+
+// A memo or blob of ordinary size lies in memory that the store carves for many values, in both fetch modes. Without
+// FetchAll the same memory serves every block again.
+TEST(Exports, MemosAndBlobsAreReadWithoutAnAllocationEach) {
+  constexpr int kRows = 1000;
+  for (const DbxChar* fetch_all : {u"True", u"False"}) {
+    Session s;
+    ASSERT_TRUE(s.Open(fetch_all));
+    ASSERT_TRUE(
+        s.Run(u"CREATE TABLE t (a TEXT, b BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT "
+              u"1000) INSERT INTO t SELECT 'note ' || i || hex(randomblob(i % 100)), randomblob(i % 200) FROM n"));
+    ASSERT_TRUE(s.Prepare(u"SELECT a, b FROM t"));
+    // As a host reads a memo: its length, then its bytes.
+    const auto scan = [&] {
+      if (!s.Execute()) return false;
+      int rows = 0;
+      uint8_t bytes[256];
+      for (; DBXReader_Next(s.Reader) == dsOk; ++rows) {
+        for (const int32_t column : {0, 1}) {
+          int64_t length = 0;
+          int64_t read = 0;
+          if (!s.Ok(DBXRow_GetByteLength(s.Reader, column, &length, &s.IsNull)) || length > std::ssize(bytes) ||
+              !s.Ok(DBXRow_GetBytes(s.Reader, column, 0, bytes, 0, 0, length, &read, &s.IsNull)) || read != length) {
+            return false;
+          }
+        }
+      }
+      return rows == kRows && s.Ok(DBXBase_Close(s.Reader));
+    };
+    EXPECT_TRUE(fetch_all == std::u16string_view(u"True") ? RepeatsWithAtMost(kRows / 10, scan)
+                                                          : RepeatsWithoutAllocating(scan));
   }
 }
 

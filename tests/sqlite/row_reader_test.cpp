@@ -228,6 +228,38 @@ TEST_P(RowReading, TypesThatNoDeclarationGivesAreReadToo) {
   }
 }
 
+// The values of a few rows are held while the set reads on, refilling its one block or piling up blocks, and after the
+// set is gone. Every third value is larger than those that the store keeps in its own memory.
+TEST_P(RowReading, AHeldMemoOrBlobKeepsItsValueWhateverHappensToItsBlock) {
+  const auto connection = ConnectToMemory();
+  Sql(*connection,
+      u"CREATE TABLE t(a TEXT, b BLOB);"
+      u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 300)"
+      u"INSERT INTO t SELECT replace(hex(zeroblob(CASE WHEN i % 3 = 0 THEN 1500 ELSE 10 + i % 25 END)), '0',"
+      u" char(65 + i % 26)), zeroblob(CASE WHEN i % 3 = 1 THEN 3000 ELSE i % 40 END) FROM n");
+  for (const bool unidirectional : {true, false}) {
+    std::vector<std::pair<Ref<TBlob>, Ref<TBlob>>> held;
+    {
+      Query query(*connection, u"SELECT a, b FROM t", {{pidUnidirectional, unidirectional}, {pidFetchRows, 25}});
+      query.Open();
+      const TRecordBuffer record = query.AllocRecordBuffer();
+      for (int row = 1; row <= 300; ++row) {
+        query.ReadNextRecord(record.get());
+        ASSERT_FALSE(query.IsEof()) << row;
+        if (row % 7 != 0) continue;
+        held.emplace_back(Ref(&query.GetBlobOfField(query.Field(0), record.get())),
+                          Ref(&query.GetBlobOfField(query.Field(1), record.get())));
+      }
+    }
+    for (size_t k = 0; k < held.size(); ++k) {
+      const int row = 7 * static_cast<int>(k + 1);
+      const std::u16string text(row % 3 == 0 ? 3000 : 20 + 2 * (row % 25), static_cast<char16_t>(u'A' + row % 26));
+      EXPECT_EQ(held[k].first->ReadText(), text) << row;
+      EXPECT_EQ(held[k].second->ReadAllBytes(), TBytes(row % 3 == 1 ? 3000 : row % 40)) << row;
+    }
+  }
+}
+
 QUILLON_TEST_BOTH_ENGINES(RowReading);
 
 }  // namespace

@@ -8,9 +8,9 @@ namespace quillon {
 namespace {
 
 // Null for no bytes.
-TBlobPiece PieceOf(ByteView bytes) {
+TBlobPiece PieceOf(ByteView bytes, TValueArena* arena = nullptr) {
   if (bytes.empty()) return nullptr;
-  TBlobPiece piece = TBlob::AllocPiece(bytes.size());
+  TBlobPiece piece = arena ? TQxBlobData::AllocPiece(bytes.size(), *arena) : TBlob::AllocPiece(bytes.size());
   std::ranges::copy(bytes, piece->Room().begin());
   piece->Used = piece->Capacity;
   return piece;
@@ -22,6 +22,8 @@ void AppendValue(TQxBlobData& data, TBlobPiece piece) {
 }
 
 }  // namespace
+
+TBlob::TBlob(bool is_unicode, TValueArena& arena) : data_(MakeRefIn<TQxBlobData>(arena)), is_unicode_(is_unicode) {}
 
 TBlob::~TBlob() { valid_mark_ = 0; }
 
@@ -104,7 +106,7 @@ void TBlob::WriteAnsiText(std::string_view text) {
   }
 }
 
-void TBlob::AppendFetched(ByteView bytes) { AppendValue(*data_, PieceOf(bytes)); }
+void TBlob::AppendFetched(ByteView bytes, TValueArena* arena) { AppendValue(*data_, PieceOf(bytes, arena)); }
 
 uint32_t TBlob::GetAnsiSize() const {
   Ensure(is_unicode_);

@@ -14,12 +14,14 @@ inline constexpr uint8_t BlobValidMark = 0xDD;
 // The value of a blob, memo or wide-memo field or parameter: bytes or ANSI text, or with IsUnicode() UTF-16 text.
 // It starts null. In cached mode the first change saves a rollback copy, which can be dropped, restored or shown.
 // Sizes and positions count bytes.
-class TBlob : public TSharedObject {
+class TBlob : public TSharedObject, public TArenaAllocated {
  public:
   static constexpr TClass kClass{u"TBlob", &TSharedObject::kClass};
   const TClass& ClassType() const override { return kClass; }
 
   explicit TBlob(bool is_unicode = false) : is_unicode_(is_unicode) {}
+  // Its value, as long as it is not changed, lies in `arena`: see MakeRefIn().
+  TBlob(bool is_unicode, TValueArena& arena);
   virtual Ref<TBlob> CreateSameKind() const;
   virtual void ReservedBlobHook() {}
 
@@ -67,11 +69,11 @@ class TBlob : public TSharedObject {
   const TBlobPieceHeader* FirstPiece() const { return data_->FirstPiece(); }
 
   // Filling a new blob with a fetched value, which is no edit and saves no rollback copy. Either allocate a piece,
-  // write into its Room(), set its Used and append it; or let AppendFetched() copy the bytes into one exact piece.
-  // After AppendFetched() the blob is not null, even when `bytes` is empty.
+  // write into its Room(), set its Used and append it; or let AppendFetched() copy the bytes into one exact piece, in
+  // `arena` when there is one. After AppendFetched() the blob is not null, even when `bytes` is empty.
   static TBlobPiece AllocPiece(size_t capacity) { return TQxBlobData::AllocPiece(capacity); }
   void AppendPiece(TBlobPiece piece) { data_->AppendPiece(std::move(piece)); }
-  void AppendFetched(ByteView bytes);
+  void AppendFetched(ByteView bytes, TValueArena* arena = nullptr);
 
   void EnableCachedMode() { cached_mode_ = true; }
   void RequireCachedMode() const;

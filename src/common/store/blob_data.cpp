@@ -22,15 +22,27 @@ int32_t CopySome(ByteView& bytes, ByteSpan target) {
   return static_cast<int32_t>(count);
 }
 
-}  // namespace
-
-void TBlobPieceDeleter::operator()(TBlobPieceHeader* piece) const noexcept { ::operator delete(piece); }
-
-TBlobPiece TQxBlobData::AllocPiece(size_t capacity) {
+// The memory that a piece of `capacity` bytes takes.
+size_t PieceBytes(size_t capacity) {
   Ensure(capacity > 0);
   CheckSize(capacity);
-  void* const block = ::operator new(sizeof(TBlobPieceHeader) + capacity);
-  return TBlobPiece(new (block) TBlobPieceHeader{.Capacity = static_cast<int32_t>(capacity)});
+  return sizeof(TBlobPieceHeader) + capacity;
+}
+
+TBlobPiece PieceIn(void* memory, size_t capacity) {
+  return TBlobPiece(new (memory) TBlobPieceHeader{.Capacity = static_cast<int32_t>(capacity)});
+}
+
+}  // namespace
+
+void TBlobPieceDeleter::operator()(TBlobPieceHeader* piece) const noexcept { TValueArena::Free(piece); }
+
+TBlobPiece TQxBlobData::AllocPiece(size_t capacity) {
+  return PieceIn(TValueArena::AllocateOnHeap(PieceBytes(capacity)), capacity);
+}
+
+TBlobPiece TQxBlobData::AllocPiece(size_t capacity, TValueArena& arena) {
+  return PieceIn(arena.Allocate(PieceBytes(capacity)), capacity);
 }
 
 void TQxBlobData::AppendPiece(TBlobPiece piece) {

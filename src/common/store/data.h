@@ -107,6 +107,8 @@ class TData : public TTypeClasses {
   bool HasComplexFields() const { return has_complex_fields_; }
   bool HasValuesOutsideHeap() const { return has_values_outside_heap_; }
   TStringHeap& StringHeap() { return string_heap_; }
+  // Where the blobs of records and their fetched values lie.
+  TValueArena& ValueArena() { return value_arena_; }
 
   // Records and their complex values. A new buffer's bytes are undefined until ResetRecordBuffer() makes all null;
   // neither covers the calculated part. Creating and copying overwrite a slot without releasing what it held, and
@@ -341,6 +343,7 @@ class TData : public TTypeClasses {
   int32_t calc_record_size_ = 0;
   TFieldDescs fields_;
   TStringHeap string_heap_;
+  TValueArena value_arena_;
   std::unique_ptr<TFilter> filter_;
 };
 
