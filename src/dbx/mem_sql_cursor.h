@@ -134,9 +134,9 @@ class TMemSQLCursor : public TQxSQLObject {
   bool GetExported(int column, uint64_t types, void* buffer);  // in the store's buffer form
   TBcdValue BcdOf(const TFieldDesc& field, const uint8_t* stored) const;
 
-  TByteCount GetBlobSize(const TFieldDesc& field);
-  // Fills `piece`, which is not empty, from the current row's blob. Returns the number of bytes.
-  uint32_t GetBlob(const TFieldDesc& field, uint32_t position, ByteSpan piece);
+  // The current row's blob in `field`, whose value is not null, and its size in the form of the field's host type.
+  TBlob& BlobOf(const TFieldDesc& field);
+  static uint32_t BlobSize(const TFieldDesc& field, TBlob& blob);
 
   std::unique_ptr<TData> own_data_;  // null once another store is assigned
   TData* data_;

@@ -200,7 +200,10 @@ TBcdValue TMemSQLCursor::BcdOf(const TFieldDesc& field, const uint8_t* stored) c
 
 TByteCount TMemSQLCursor::GetByteLength(int column) {
   const TFieldDesc& field = Field(column);
-  if (field.BlobFlag()) return GetBlobSize(field);
+  if (field.BlobFlag()) {
+    if (!StoredValue(field)) return {.IsNull = true};
+    return {.Count = BlobSize(field, BlobOf(field))};
+  }
   if (!HoldsBytes(field)) return {dsNotSupported};
   return {.Count = GetFieldLength(field), .IsNull = state_ != State::kOnRow};
 }
@@ -220,23 +223,23 @@ TByteCount TMemSQLCursor::GetBytes(int column, int64_t offset, int64_t end, uint
   }
 
   if (offset < 0 || buffer_offset < 0) throw ERangeError(u"An offset must not be negative");
-  end = std::min(end, GetByteLength(column).Count);
+  TBlob* const blob = field.BlobFlag() ? &BlobOf(field) : nullptr;
+  end = std::min<int64_t>(end, blob ? BlobSize(field, *blob) : GetFieldLength(field));
   if (end <= offset) return {};
   const auto position = static_cast<uint32_t>(offset);
   const ByteSpan piece(buffer + buffer_offset, static_cast<size_t>(end - offset));
-  if (field.BlobFlag()) return {.Count = GetBlob(field, position, piece)};
+  if (blob) {
+    return {.Count = TData::ReadBlobBytes(*blob, position, static_cast<uint32_t>(piece.size()), piece.data(),
+                                          FormOf(field), BlobVersion::kCurrent)};
+  }
   MoveBytes(stored + position, piece.data(), piece.size());
   return {.Count = end - offset};
 }
 
-TByteCount TMemSQLCursor::GetBlobSize(const TFieldDesc& field) {
-  if (!StoredValue(field)) return {.IsNull = true};
-  return {.Count = data_->BlobFieldSize(field, record_.data(), FormOf(field))};
-}
+TBlob& TMemSQLCursor::BlobOf(const TFieldDesc& field) { return data_->GetBlobOfField(field, record_.data()); }
 
-uint32_t TMemSQLCursor::GetBlob(const TFieldDesc& field, uint32_t position, ByteSpan piece) {
-  return data_->ReadBlobFieldBytes(field, record_.data(), position, static_cast<uint32_t>(piece.size()), piece.data(),
-                                   FormOf(field));
+uint32_t TMemSQLCursor::BlobSize(const TFieldDesc& field, TBlob& blob) {
+  return TData::BlobSizeIn(blob, FormOf(field), BlobVersion::kCurrent);
 }
 
 }  // namespace quillon
