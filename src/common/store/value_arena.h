@@ -44,7 +44,7 @@ class TValueArena {
 };
 
 // Lets the objects of a class be made in an arena, with `new (arena) T(...)`, or on the heap as usual; either way
-// `delete` frees them.
+// `delete` frees them. For classes aligned to no more than TValueArena::kAlignment.
 struct TArenaAllocated {
   static void* operator new(size_t size) { return TValueArena::AllocateOnHeap(size); }
   static void* operator new(size_t size, TValueArena& arena) { return arena.Allocate(size); }
