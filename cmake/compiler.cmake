@@ -12,6 +12,8 @@ set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 if(WIN32)
   # A program or DLL imports Windows' own DLLs only.
   add_link_options(-static)
+  # Optimising across files, the linker meets the hidden visibility of inline functions again, which PE cannot express.
+  add_link_options(-Wno-attributes)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     # A 32-bit host aligns the stack to 4 bytes only. SSE2 arithmetic rounds as the 64-bit builds do; the x87's does not.
     add_compile_options(-mstackrealign -msse2 -mfpmath=sse)

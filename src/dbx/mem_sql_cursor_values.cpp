@@ -98,15 +98,15 @@ bool TMemSQLCursor::GetInteger(int column, uint64_t types, void* buffer) {
 
 template <typename Char>
 bool TMemSQLCursor::GetText(int column, uint64_t types, void* buffer) {
-  return GetAs(column, types, [this, buffer](const TFieldDesc& field, const uint8_t*) {
+  return GetAs(column, types, [this, buffer](const TFieldDesc& field, const uint8_t* stored) {
     const size_t room = GetFieldLength(field) - 1;
     if (field.TypeLength <= room) {
-      data_->ReadField(field, record_.data(), buffer);
+      data_->ReadStoredValue(field, stored, buffer);
       return;
     }
     // The field is longer than a host can be told.
     long_text_.resize((field.TypeLength + 1) * sizeof(Char));
-    data_->ReadField(field, record_.data(), long_text_.data());
+    data_->ReadStoredValue(field, stored, long_text_.data());
     StoreText<Char>(buffer, reinterpret_cast<const Char*>(long_text_.data()), room);
   });
 }

@@ -1,14 +1,27 @@
 #include "platform/bcd.h"
 
 #include <algorithm>
-#include <charconv>
-#include <limits>
+#include <array>
+#include <bit>
 
 #include "platform/convert_error.h"
 #include "platform/decimal.h"
 
 namespace quillon {
 namespace {
+
+constexpr auto kPowersOfTen = [] {
+  std::array<uint64_t, 20> powers{1};
+  for (size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
+
+// Each number below 100 as the byte of its two digits.
+constexpr auto kPackedPairs = [] {
+  std::array<uint8_t, 100> pairs{};
+  for (size_t i = 0; i < pairs.size(); ++i) pairs[i] = static_cast<uint8_t>(i / 10 << 4 | i % 10);
+  return pairs;
+}();
 
 int WholeDigits(const TBcdValue& value) { return value.Precision - value.Scale(); }
 
@@ -44,16 +57,21 @@ TBcdValue StrToBcd(std::u16string_view text, char16_t decimal_separator) {
   return ValueOrFail(number ? number->ToBcd() : std::nullopt, text, u"BCD value");
 }
 
-// This is how a host reads every BIGINT unless it asks for large integers, so it does not go by way of a Decimal.
+// This is how a host reads every BIGINT unless it asks for large integers, so it does not go by way of a Decimal, nor
+// of a text: the digits go straight into their nibbles, two at a time from the last.
 TBcdValue IntToBcd(int64_t value) {
   const auto bits = static_cast<uint64_t>(value);
-  char digits[std::numeric_limits<uint64_t>::digits10 + 1]{};
-  const auto count = std::to_chars(digits, std::end(digits), value < 0 ? 0 - bits : bits).ptr - digits;
-  TBcdValue packed{.Precision = static_cast<uint8_t>(count),
-                   .SignAndScale = value < 0 ? TBcdValue::kSignBit : uint8_t{0}};
-  for (int i = 0; i < count; i += 2) {
-    packed.Digits[i / 2] = static_cast<uint8_t>((digits[i] & 0x0F) << 4 | (digits[i + 1] & 0x0F));
+  uint64_t magnitude = value < 0 ? 0 - bits : bits;
+  const uint64_t digits_of = magnitude | 1;                  // as many digits, and 0 has one
+  const int guess = std::bit_width(digits_of) * 1233 >> 12;  // 1233 / 4096 is close below log10(2)
+  const auto count = static_cast<uint8_t>(guess + 1 - (digits_of < kPowersOfTen[guess]));
+  TBcdValue packed{.Precision = count, .SignAndScale = value < 0 ? TBcdValue::kSignBit : uint8_t{0}};
+  int byte = count / 2;
+  if (count % 2) {  // the last digit is the high nibble of a byte of its own
+    packed.Digits[byte] = static_cast<uint8_t>(magnitude % 10 << 4);
+    magnitude /= 10;
   }
+  for (; byte > 0; magnitude /= 100) packed.Digits[--byte] = kPackedPairs[magnitude % 100];
   return packed;
 }
 

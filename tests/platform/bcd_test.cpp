@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/numbers.h"
 #include "support/failure.h"
 
 namespace quillon {
@@ -39,6 +40,13 @@ TEST(Bcd, KeepsEveryDigitThatItHasRoomFor) {
 TEST(Bcd, ComesFromNumbersAsFromTheirTexts) {
   EXPECT_EQ(IntToBcd(0), Bcd(u"0"));
   EXPECT_EQ(IntToBcd(INT64_MIN), Bcd(u"-9223372036854775808"));
+  // An odd and an even count of digits, at each length.
+  for (int64_t power = 1; power <= INT64_MAX / 10; power *= 10) {
+    for (const int64_t value : {power, 7 * power + 3, 10 * power - 1, -(5 * power + 1)}) {
+      EXPECT_EQ(IntToBcd(value), Bcd(IntToStr(value))) << value;
+    }
+  }
+  EXPECT_EQ(IntToBcd(INT64_MAX), Bcd(u"9223372036854775807"));
   EXPECT_EQ(FloatToBcd(0.1 + 0.2), Bcd(u"0.3"));
   EXPECT_EQ(FloatToBcd(-1e20), Bcd(u"-1e20"));
   EXPECT_EQ(BcdToDouble(Bcd(u"-1234.56")), -1234.56);

@@ -145,6 +145,7 @@ class TQxRecordSet : public TMemData {
   void RewindCommand();
   bool FetchBlockOrStop(bool backwards);
   int32_t NextOrderNo(bool backwards) const;
+  bool HidesRows() const { return IsFiltered() || RangeFilterHook; }  // whether a new row can be hidden
   TStoreBlockHeader* EmptyWindow();
   void LinkBlockItems(TStoreBlockHeader* block, int count, bool backwards, int32_t order_no);
   template <typename Action>

@@ -140,9 +140,12 @@ void TQxRecordSet::LinkBlockItems(TStoreBlockHeader* block, int count, bool back
   TStoreItemHeader* const last = blocks_.BlockItem(block, count - 1);
   TStoreItemHeader* prev = backwards ? nullptr : tail_item_;
   if (backwards) order_no -= count - 1;
+  // Where nothing filters, the first visit of a row would only find it visible.
+  const TFilterCheck check = HidesRows() ? ifrUnchecked : ifrVisible;
   for (int i = 0; i < count; ++i) {
     TStoreItemHeader* item = blocks_.BlockItem(block, i);
     InitItemHeader(item);
+    item->FilterCheck = check;
     item->BlockRef = block;
     item->UseMark = ItemUsedMark;
     item->OrderNo = order_no + i;
@@ -165,7 +168,7 @@ void TQxRecordSet::LinkBlockItems(TStoreBlockHeader* block, int count, bool back
 }
 
 void TQxRecordSet::BlockAdded(TStoreBlockHeader* block, int count, bool backwards) {
-  if (IsFiltered() || RangeFilterHook) {
+  if (HidesRows()) {
     RenumberFrom(blocks_.BlockItem(block, backwards ? count - 1 : 0), /*counted=*/all_fetched_, backwards);
   } else if (!backwards && !all_fetched_) {
     record_count_ += count;

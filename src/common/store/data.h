@@ -123,6 +123,8 @@ class TData : public TTypeClasses {
 
   // Values in buffer form. ReadField() returns whether the field is null; `buffer` may be null in both.
   virtual bool ReadField(const TFieldDesc& field, uint8_t* record, void* buffer);
+  // What ReadField() writes for a value that is not null, from where it is stored.
+  void ReadStoredValue(const TFieldDesc& field, const uint8_t* stored, void* buffer);
   virtual void WriteField(const TFieldDesc& field, uint8_t* record, const void* buffer,
                           Rounding rounding = Rounding::kToScale);
   virtual bool IsFieldNull(const TFieldDesc& field, uint8_t* record);

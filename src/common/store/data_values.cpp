@@ -77,12 +77,16 @@ bool TData::ReadField(const TFieldDesc& field, uint8_t* record, void* buffer) {
   const bool null = IsFieldNull(field, record);
   if (!buffer || (null && (!field.BlobFlag() || field.IsChild))) return null;
   if (field.IsChild) [[unlikely]] {
-    ExportFieldValue(field, ReadChildField(field, record).get(), buffer);
+    ReadStoredValue(field, ReadChildField(field, record).get(), buffer);
   } else {
-    ExportFieldValue(field, record + field.ValueOffset, buffer);
+    ReadStoredValue(field, record + field.ValueOffset, buffer);
   }
-  if (IsStringType(field.GetDataType()) && TrimsSpaces(field.FixedLength)) TrimBuffer(field.GetDataType(), buffer);
   return null;
+}
+
+void TData::ReadStoredValue(const TFieldDesc& field, const uint8_t* stored, void* buffer) {
+  ExportFieldValue(field, stored, buffer);
+  if (IsStringType(field.GetDataType()) && TrimsSpaces(field.FixedLength)) TrimBuffer(field.GetDataType(), buffer);
 }
 
 void TData::WriteField(const TFieldDesc& field, uint8_t* record, const void* buffer, Rounding rounding) {
