@@ -181,8 +181,9 @@ DBX_API DbxStatus DBX_CALL DBXConnection_GetVendorProperty(DbxHandle connection,
 DBX_API DbxStatus DBX_CALL DBXConnection_CreateCommand(DbxHandle connection, const DbxChar* command_type,
                                                        DbxHandle* command);
 
-/* Transactions do not nest. A failed begin gives a null handle; a commit or rollback releases the handle only when it
- * succeeds. The isolation level of the last begin is reported back, but has no effect. */
+/* Transactions do not nest. A failed begin gives a null handle. A commit or rollback ends the connection's transaction
+ * whatever handle it is given, null included, and releases that handle only when it succeeds. The isolation level of
+ * the last begin is reported back, but has no effect. */
 DBX_API DbxStatus DBX_CALL DBXConnection_BeginTransaction(DbxHandle connection, DbxHandle* transaction,
                                                           int32_t isolation);
 DBX_API DbxStatus DBX_CALL DBXConnection_Commit(DbxHandle connection, DbxHandle transaction);

@@ -179,6 +179,23 @@ TEST_P(Transactions, CommitKeepsRollbackDropsAndAutoCommitReturns) {
   EXPECT_EQ(SeenByOthers(), "1; 3");
 }
 
+TEST_P(Transactions, CommitAndRollbackEndTheOneTransactionWhateverHandleTheyAreGiven) {
+  const DbxHandle transaction = Begin();
+  Exec(connection, "INSERT INTO t VALUES (1)");
+  connection.Check(dbx.DBXConnection_Commit(connection, nullptr));
+  EXPECT_EQ(SeenByOthers(), "1");
+
+  Begin();
+  Exec(connection, "INSERT INTO t VALUES (2)");
+  connection.Check(dbx.DBXConnection_Rollback(connection, transaction));
+  Begin();
+  Exec(connection, "INSERT INTO t VALUES (3)");
+  connection.Check(dbx.DBXConnection_Rollback(connection, nullptr));
+
+  Exec(connection, "INSERT INTO t VALUES (4)");
+  EXPECT_EQ(SeenByOthers(), "1; 4");
+}
+
 TEST_P(Transactions, AFailedBeginGivesNoHandleAndLeavesTheOpenTransactionAlone) {
   EXPECT_EQ(Isolation(), 0);
   const DbxHandle transaction = Begin(8);
@@ -188,7 +205,6 @@ TEST_P(Transactions, AFailedBeginGivesNoHandleAndLeavesTheOpenTransactionAlone) 
   EXPECT_EQ(dbx.DBXConnection_BeginTransaction(connection, &second, 2), dsFailed);
   EXPECT_THAT(connection.Message(), HasSubstr("within a transaction"));
   EXPECT_EQ(second, nullptr);
-  EXPECT_EQ(dbx.DBXConnection_Rollback(connection, second), dsInvalidHandle);
   EXPECT_EQ(Isolation(), 3);
 
   connection.Check(dbx.DBXConnection_Commit(connection, transaction));
