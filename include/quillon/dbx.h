@@ -175,7 +175,8 @@ DBX_API DbxStatus DBX_CALL DBXConnection_GetVendorProperty(DbxHandle connection,
  *   GetProcedures, GetDataTypes, GetUsers dsFailed
  *
  * A name of % stands for all. A name may be quoted as in SQL; a schema and a catalog before it are ignored. The names
- * in an answer are char text of at most 100 bytes. A metadata command does not connect by itself, and its answer
+ * in an answer are char text of at most 100 bytes. A metadata command does not connect by itself: while the connection
+ * is not open, GetDatabase and the texts without rows still answer, and a text that needs a query fails. Its answer
  * outlasts a disconnect. The reason for its failure is read on the connection, or on the command once the connection is
  * closed. */
 DBX_API DbxStatus DBX_CALL DBXConnection_CreateCommand(DbxHandle connection, const DbxChar* command_type,
