@@ -175,14 +175,16 @@ DBX_API DbxStatus DBX_CALL DBXConnection_GetVendorProperty(DbxHandle connection,
  *   GetProcedures, GetDataTypes, GetUsers dsFailed
  *
  * A name of % stands for all. A name may be quoted as in SQL; a schema and a catalog before it are ignored. The names
- * in an answer are char text of at most 100 bytes. A metadata command does not connect by itself, and its answer
+ * in an answer are char text of at most 100 bytes. A metadata command does not connect by itself: while the connection
+ * is not open, GetDatabase and the texts without rows still answer, and a text that needs a query fails. Its answer
  * outlasts a disconnect. The reason for its failure is read on the connection, or on the command once the connection is
  * closed. */
 DBX_API DbxStatus DBX_CALL DBXConnection_CreateCommand(DbxHandle connection, const DbxChar* command_type,
                                                        DbxHandle* command);
 
-/* Transactions do not nest. A failed begin gives a null handle; a commit or rollback releases the handle only when it
- * succeeds. The isolation level of the last begin is reported back, but has no effect. */
+/* Transactions do not nest. A failed begin gives a null handle. A commit or rollback ends the connection's transaction
+ * whatever handle it is given, null included, and releases that handle only when it succeeds. The isolation level of
+ * the last begin is reported back, but has no effect. */
 DBX_API DbxStatus DBX_CALL DBXConnection_BeginTransaction(DbxHandle connection, DbxHandle* transaction,
                                                           int32_t isolation);
 DBX_API DbxStatus DBX_CALL DBXConnection_Commit(DbxHandle connection, DbxHandle transaction);
@@ -207,7 +209,8 @@ DBX_API DbxStatus DBX_CALL DBXCommand_SetRowSetSize(DbxHandle command, int64_t s
  * the whole text, and a :name that is used again keeps its ordinal. Declarations and values last from text to text.
  *
  * The parameter row is the command's own handle: closing either closes both, and must be done only once. The count and
- * the types are those of the values set so far. `name` is not used. */
+ * the types are those of the values set so far. `name` is not used. A marker whose ordinal was declared but never set
+ * is NULL while a higher ordinal has been set; one past the highest ordinal set fails with "Incorrect parameter.". */
 DBX_API DbxStatus DBX_CALL DBXCommand_CreateParameterRow(DbxHandle command, DbxHandle* row);
 DBX_API DbxStatus DBX_CALL DBXCommand_GetParameterCount(DbxHandle command, int32_t* count);
 DBX_API DbxStatus DBX_CALL DBXCommand_GetParameterType(DbxHandle command, int32_t ordinal, int32_t* type,

@@ -50,13 +50,11 @@ DbxStatus DBX_CALL DBXConnection_BeginTransaction(DbxHandle connection, DbxHandl
 }
 
 DbxStatus DBX_CALL DBXConnection_Commit(DbxHandle connection, DbxHandle transaction) {
-  if (!transaction) return dsInvalidHandle;
   return Guarded<TQxSQLConnection>(connection,
                                    [=](auto& self) { self.Commit(static_cast<TQxSQLTransaction*>(transaction)); });
 }
 
 DbxStatus DBX_CALL DBXConnection_Rollback(DbxHandle connection, DbxHandle transaction) {
-  if (!transaction) return dsInvalidHandle;
   return Guarded<TQxSQLConnection>(connection,
                                    [=](auto& self) { self.Rollback(static_cast<TQxSQLTransaction*>(transaction)); });
 }

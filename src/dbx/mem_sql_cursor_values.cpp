@@ -205,7 +205,7 @@ TByteCount TMemSQLCursor::GetByteLength(int column) {
     return {.Count = BlobSize(field, BlobOf(field))};
   }
   if (!HoldsBytes(field)) return {dsNotSupported};
-  return {.Count = GetFieldLength(field), .IsNull = state_ != State::kOnRow};
+  return {.Count = GetFieldLength(field)};
 }
 
 TByteCount TMemSQLCursor::GetBytes(int column, int64_t offset, int64_t end, uint8_t* buffer, int64_t buffer_offset) {

@@ -35,10 +35,11 @@ DateLayout LayoutOf(std::u16string_view format) {
   return field == 3 ? layout : DateLayout();
 }
 
-int YearNearestToToday(int last_two_digits) {
+// A year of two digits lies in the current century, however near the next one is.
+int YearInThisCentury(int last_two_digits) {
   using namespace std::chrono;
-  const int earliest = int{year_month_day(floor<days>(system_clock::now())).year()} - 50;
-  return earliest + (last_two_digits - earliest % 100 + 100) % 100;
+  const int this_year = int{year_month_day(floor<days>(system_clock::now())).year()};
+  return this_year - this_year % 100 + last_two_digits;
 }
 
 struct Number {
@@ -97,7 +98,7 @@ std::optional<Date> DateTimeReader::ReadDate() {
   SkipGap(layout.gaps[3]);
 
   const bool is_short = year.digits <= 2;
-  const auto date = TryEncodeDate(is_short ? YearNearestToToday(year.value) : year.value, month.value, day.value);
+  const auto date = TryEncodeDate(is_short ? YearInThisCentury(year.value) : year.value, month.value, day.value);
   if (!date) return std::nullopt;
   return Date{*date, is_short && layout.has_century};
 }

@@ -33,6 +33,19 @@ bool SkipPrefix(std::u16string_view& text, std::u16string_view prefix) {
   return true;
 }
 
+// Decimal digits, or hexadecimal ones after '$' or "0x", for a number of at most `limit`.
+std::optional<uint64_t> TryMagnitude(std::u16string_view text, uint64_t limit) {
+  const unsigned base = SkipPrefix(text, u"$") || SkipPrefix(text, u"0x") ? 16 : 10;
+  if (text.empty()) return std::nullopt;
+  uint64_t magnitude = 0;
+  for (const char16_t c : text) {
+    const unsigned digit = DigitValue(c);
+    if (digit >= base || magnitude > (limit - digit) / base) return std::nullopt;
+    magnitude = magnitude * base + digit;
+  }
+  return magnitude;
+}
+
 std::optional<Currency> TryMakeCurrency(int64_t whole, int64_t ten_thousandths) {
   int64_t scaled = 0;
   if (__builtin_mul_overflow(whole, kCurrencyUnit, &scaled)) return std::nullopt;
@@ -95,22 +108,22 @@ std::optional<int32_t> TryStrToInt(std::u16string_view text) {
 std::optional<int64_t> TryStrToInt64(std::u16string_view text) {
   while (text.starts_with(u' ')) text.remove_prefix(1);
   const bool negative = !SkipPrefix(text, u"+") && SkipPrefix(text, u"-");
-  const unsigned base = SkipPrefix(text, u"$") || SkipPrefix(text, u"0x") ? 16 : 10;
-  if (text.empty()) return std::nullopt;
+  const auto magnitude = TryMagnitude(text, uint64_t{std::numeric_limits<int64_t>::max()} + negative);
+  if (!magnitude) return std::nullopt;
+  return static_cast<int64_t>(negative ? 0 - *magnitude : *magnitude);
+}
 
-  const uint64_t limit = uint64_t{std::numeric_limits<int64_t>::max()} + negative;
-  uint64_t magnitude = 0;
-  for (const char16_t c : text) {
-    const unsigned digit = DigitValue(c);
-    if (digit >= base || magnitude > (limit - digit) / base) return std::nullopt;
-    magnitude = magnitude * base + digit;
-  }
-  return static_cast<int64_t>(negative ? 0 - magnitude : magnitude);
+std::optional<uint64_t> TryStrToUInt64(std::u16string_view text) {
+  while (text.starts_with(u' ')) text.remove_prefix(1);
+  SkipPrefix(text, u"+");
+  return TryMagnitude(text, std::numeric_limits<uint64_t>::max());
 }
 
 int32_t StrToInt(std::u16string_view text) { return ValueOrFail(TryStrToInt(text), text, u"integer value"); }
 
 int64_t StrToInt64(std::u16string_view text) { return ValueOrFail(TryStrToInt64(text), text, u"integer value"); }
+
+uint64_t StrToUInt64(std::u16string_view text) { return ValueOrFail(TryStrToUInt64(text), text, u"integer value"); }
 
 std::u16string FloatToStr(double value, char16_t decimal_separator) {
   const auto number = Decimal::Of(value);

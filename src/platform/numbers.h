@@ -32,11 +32,14 @@ std::u16string UIntToStr(uint64_t value);
 // Upper-case hexadecimal digits, padded with zeros to `digits`.
 std::u16string IntToHex(uint64_t value, int digits);
 
-// Leading blanks, an optional sign, then decimal digits, or hexadecimal ones after '$' or "0x".
+// Leading blanks, an optional sign, then decimal digits, or hexadecimal ones after '$' or "0x". An unsigned number
+// takes no '-'.
 std::optional<int32_t> TryStrToInt(std::u16string_view text);
 std::optional<int64_t> TryStrToInt64(std::u16string_view text);
+std::optional<uint64_t> TryStrToUInt64(std::u16string_view text);
 int32_t StrToInt(std::u16string_view text);
 int64_t StrToInt64(std::u16string_view text);
+uint64_t StrToUInt64(std::u16string_view text);
 
 // At most 15 significant digits, with an exponent ("1.5E20", "1E-7") only for very large and very small values.
 std::u16string FloatToStr(double value, char16_t decimal_separator);

@@ -37,7 +37,7 @@ TParamDesc* ParamAt(const TParamDescs& params, int32_t ordinal) {
 
 TParamDesc& ParamOfOrdinal(const TParamDescs& params, int32_t ordinal) {
   TParamDesc* param = ParamAt(params, ordinal);
-  if (!param || (param->GetDataType() == fdtUnknown && param->GetValue().IsEmpty())) FailIncorrectParameter();
+  if (!param) FailIncorrectParameter();
   return *param;
 }
 

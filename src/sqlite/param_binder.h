@@ -17,7 +17,7 @@ class TSQLite3API;
 class TSQLiteConnection;
 
 // The descriptor that holds the value of a marker: that of its name where both have names, else that of its ordinal.
-// Raises "Incorrect parameter." when there is none, or when it is nameless and was never given a value.
+// Raises "Incorrect parameter." when there is none. One that was never given a value binds NULL.
 TParamDesc& ParamOfMarker(const TParamDescs& params, const ParamMarker& marker);
 
 // Gives one statement the values of its parameters.

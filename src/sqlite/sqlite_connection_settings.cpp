@@ -37,11 +37,13 @@ void TSQLiteConnection::AssignSettings(const TQxConnection& other) {
   api_.DatabaseHandle = nullptr;
 }
 
+// A client library chooses its own cipher, so a rekey through one names none, unless an algorithm is set afterwards.
 void TSQLiteConnection::SetDirect(bool direct) {
-  if (direct == direct_) return;
-  Disconnect();
-  if (direct != api_.DirectMode) api_.Unload();
-  direct_ = direct;
+  if (direct != direct_) {
+    Disconnect();
+    if (direct != api_.DirectMode) api_.Unload();
+    direct_ = direct;
+  }
   if (!direct) encryption_algorithm_ = CodecAlgorithmNone;
 }
 

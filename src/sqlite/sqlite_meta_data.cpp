@@ -3,6 +3,7 @@
 #include "platform/scope_exit.h"
 #include "platform/text.h"
 #include "sqlite/sql_token.h"
+#include "sqlite/sqlite_connection.h"
 #include "sqlite/sqlite_info.h"
 #include "sqlite/sqlite_record_set.h"
 #include "sqlite/table_members.h"
@@ -84,6 +85,7 @@ std::u16string TSQLiteMetaData::QuotedWordList(std::u16string_view list, std::sp
 
 template <typename Action>
 void TSQLiteMetaData::ForEachRow(std::u16string_view sql, Action action) {
+  if (!GetConnection().IsConnected()) throw Exception(u"The connection is not open");
   record_set_->SetSQL(sql);
   const ScopeExit release([this] {
     IgnoringFailure([this] { record_set_->Close(); });

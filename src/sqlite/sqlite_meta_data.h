@@ -77,7 +77,8 @@ class TSQLiteMetaData : public TQxMetaData {
   std::u16string DatabaseOf(std::u16string_view table);
   void RefreshSchema(std::u16string_view database);
 
-  // Runs the query and calls `action` on each row, which it reads through SourceValue().
+  // Runs the query and calls `action` on each row, which it reads through SourceValue(). Refuses when the connection is
+  // not open: only what needs no query is answered then.
   template <typename Action>
   void ForEachRow(std::u16string_view sql, Action action);
 

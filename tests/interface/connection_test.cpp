@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <string>
+
 #include "interface/fixture.h"
 
 namespace quillon::host {
@@ -52,6 +55,17 @@ TEST_P(Connections, OptionsReachTheEngine) {
   const auto load = [&](Parameters parameters) { Exec(Connect(parameters), "SELECT load_extension('missing')"); };
   EXPECT_THAT(Refusal([&] { load({{"EnableLoadExtension", "True"}}); }), testing::Not(HasSubstr("not authorized")));
   EXPECT_EQ(Refusal([&] { load({}); }), "not authorized");
+}
+
+TEST_P(Connections, ATwoDigitYearIsReadInTheCurrentCentury) {
+  using namespace std::chrono;
+  const int this_year = int{year_month_day(floor<days>(system_clock::now())).year()};
+  const std::string century = std::to_string(this_year / 100);
+  const Connection connection = Connect({{"DateFormat", "dd/mm/yy"}});
+  EXPECT_EQ(Query(connection,
+                  "CREATE TABLE t (a DATE); INSERT INTO t VALUES ('01/02/99'), ('01/02/76'), ('01/02/00');"
+                  "SELECT a FROM t"),
+            century + "99-02-01; " + century + "76-02-01; " + century + "00-02-01");
 }
 
 TEST_P(Connections, OptionsShapeTheColumns) {
@@ -179,6 +193,23 @@ TEST_P(Transactions, CommitKeepsRollbackDropsAndAutoCommitReturns) {
   EXPECT_EQ(SeenByOthers(), "1; 3");
 }
 
+TEST_P(Transactions, CommitAndRollbackEndTheOneTransactionWhateverHandleTheyAreGiven) {
+  const DbxHandle transaction = Begin();
+  Exec(connection, "INSERT INTO t VALUES (1)");
+  connection.Check(dbx.DBXConnection_Commit(connection, nullptr));
+  EXPECT_EQ(SeenByOthers(), "1");
+
+  Begin();
+  Exec(connection, "INSERT INTO t VALUES (2)");
+  connection.Check(dbx.DBXConnection_Rollback(connection, transaction));
+  Begin();
+  Exec(connection, "INSERT INTO t VALUES (3)");
+  connection.Check(dbx.DBXConnection_Rollback(connection, nullptr));
+
+  Exec(connection, "INSERT INTO t VALUES (4)");
+  EXPECT_EQ(SeenByOthers(), "1; 4");
+}
+
 TEST_P(Transactions, AFailedBeginGivesNoHandleAndLeavesTheOpenTransactionAlone) {
   EXPECT_EQ(Isolation(), 0);
   const DbxHandle transaction = Begin(8);
@@ -188,7 +219,6 @@ TEST_P(Transactions, AFailedBeginGivesNoHandleAndLeavesTheOpenTransactionAlone) 
   EXPECT_EQ(dbx.DBXConnection_BeginTransaction(connection, &second, 2), dsFailed);
   EXPECT_THAT(connection.Message(), HasSubstr("within a transaction"));
   EXPECT_EQ(second, nullptr);
-  EXPECT_EQ(dbx.DBXConnection_Rollback(connection, second), dsInvalidHandle);
   EXPECT_EQ(Isolation(), 3);
 
   connection.Check(dbx.DBXConnection_Commit(connection, transaction));

@@ -244,6 +244,33 @@ TEST_P(MetaData, AnAnswerHoldsNoLockAndAFailureLeavesNoRows) {
   EXPECT_EQ(RowsOf(metadata.Execute("GetColumns customers.%"), {4}), "id; name");
 }
 
+TEST_P(MetaData, AConnectionThatIsNotOpenAnswersWhatNeedsNoQuery) {
+  const std::pair<const char*, const char*> answers[] = {
+      {"GetDatabase", "||2147483647|True|False|True"},
+      {"GetTables % SystemTable Synonym", ""},
+      {"GetProcedureParameters p.%", ""},
+      {"GetPackages", ""},
+      {"GetTables", "(The connection is not open)"},
+      {"GetTables % View", "(The connection is not open)"},
+      {"GetColumns orders.%", "(The connection is not open)"},
+      {"GetIndexes orders", "(The connection is not open)"},
+      {"GetColumns orders", "(TABLE_NAME restriction must be set)"},
+      {"GetProcedures %", "(Unsupported metadata kind)"},
+      {"GetDataTypes", "(Unsupported metadata kind)"},
+  };
+  const Connection never_opened(driver);
+  const MetaDataCommand asking_never_opened(never_opened);
+  ASSERT_EQ(dbx.DBXConnection_Disconnect(connection), dsOk);
+  const MetaDataCommand* const commands[] = {&metadata, &asking_never_opened};
+  for (const MetaDataCommand* command : commands) {
+    for (const auto& answer : answers) {
+      std::string rows;
+      const std::string refusal = Refusal([&] { rows = Rows(command->Execute(answer.first)); });
+      EXPECT_EQ(refusal == "(no failure)" ? rows : "(" + refusal + ")", answer.second) << answer.first;
+    }
+  }
+}
+
 TEST_P(MetaData, ACommandOutlivesItsConnection) {
   const Reader reader = metadata.Execute("GetTables");
   ASSERT_EQ(dbx.DBXConnection_Disconnect(connection), dsOk);

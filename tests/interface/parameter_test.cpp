@@ -233,6 +233,28 @@ TEST_P(Params, OnlyDeclaredOrdinalsExist) {
   EXPECT_EQ(Refusal([&] { describe(-1); }), "Status 8");
 }
 
+TEST_P(Params, AParameterWithoutAValueIsNullAndAMarkerWithoutAParameterFails) {
+  const struct {
+    std::initializer_list<int32_t> declared, written;
+    const char* sql;
+    const char* rows;
+  } cases[] = {
+      {{0, 1}, {1}, "SELECT quote(?), quote(?)", "NULL|7"},
+      {{0, 2}, {2}, "SELECT quote(?), quote(?), quote(?)", "NULL|NULL|7"},
+      {{0, 1, 2}, {0, 2}, "SELECT quote(?), quote(?), quote(?)", "7|NULL|7"},
+      {{0, 1}, {0}, "SELECT quote(?), quote(?)", "(Incorrect parameter.)"},
+      {{0}, {}, "SELECT quote(?)", "(Incorrect parameter.)"},
+  };
+  for (const auto& c : cases) {
+    const Command fresh(connection);
+    for (const int32_t ordinal : c.declared) fresh.Declare(ordinal, xtInt32);
+    for (const int32_t ordinal : c.written) fresh.Check(dbx.DBXWritableRow_SetInt32(fresh, ordinal, 7));
+    std::string rows;
+    const std::string refusal = Refusal([&] { rows = Rows(fresh.Execute(c.sql)); });
+    EXPECT_EQ(rows.empty() ? "(" + refusal + ")" : rows, c.rows) << "case " << &c - cases;
+  }
+}
+
 TEST_P(Params, AnOutputParameterNeedsNoValueAndReadsAsNull) {
   Declare({.type = xtInt32, .direction = drOutput});
   EXPECT_EQ(Bound(), "NULL");

@@ -243,5 +243,24 @@ TEST_P(Readers, VaryingBytesComeAfterTheirCountAndOtherColumnsHaveNoBytes) {
   EXPECT_EQ(count, 2);
 }
 
+TEST_P(Readers, TheByteLengthOfBytesIsTheColumnsOnEveryRowAndBeforeAndAfterThem) {
+  const Reader reader = command.Execute(
+      "CREATE TABLE t (a VARBINARY(2), b VARBINARY(5)); INSERT INTO t VALUES (x'0A0B', NULL); SELECT * FROM t");
+  const auto expect_lengths = [&](const char* where) {
+    for (const auto& [ordinal, length] : {std::pair{0, 2}, {1, 5}}) {
+      int64_t count = -1;
+      is_null = -1;
+      reader.Check(dbx.DBXRow_GetByteLength(reader, ordinal, &count, &is_null));
+      EXPECT_EQ(count, length) << where << ordinal;
+      EXPECT_EQ(is_null, 0) << where << ordinal;
+    }
+  };
+  expect_lengths("before the first row, column ");
+  ASSERT_TRUE(reader.Next());
+  expect_lengths("on the row, column ");
+  EXPECT_FALSE(reader.Next());
+  expect_lengths("after the last row, column ");
+}
+
 }  // namespace
 }  // namespace quillon::host

@@ -147,12 +147,13 @@ TEST(DateTimeReading, OneSeparatorMayServeDatesAndTimes) {
   for (const auto& c : cases) EXPECT_EQ(Reread(c.text, ForeignFormatSettings()), c.moment);
 }
 
-TEST(DateTimeReading, ATwoDigitYearIsTheNearestToToday) {
+TEST(DateTimeReading, ATwoDigitYearIsInTheCurrentCentury) {
   using namespace std::chrono;
   const int this_year = int{year_month_day(floor<days>(system_clock::now())).year()};
-  for (const int year : {this_year - 45, this_year, this_year + 45}) {
-    const std::u16string text = u"1.2." + IntToStr(year).substr(2);
-    EXPECT_EQ(TryStrToDateTime(text, SettingsWith(u"d/m/yy", u'.')), TryEncodeDate(year, 2, 1));
+  const int century = this_year - this_year % 100;
+  for (const int digits : {99, 76, this_year % 100, 0}) {
+    const std::u16string text = u"01/02/" + IntToStr(100 + digits).substr(1);
+    EXPECT_EQ(TryStrToDateTime(text, SettingsWith(u"dd/mm/yy", u'/')), TryEncodeDate(century + digits, 2, 1)) << digits;
   }
 }
 

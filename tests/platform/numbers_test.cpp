@@ -46,25 +46,32 @@ TEST(Numbers, IntegersAreReadUpToTheirLimits) {
   const struct {
     std::u16string_view text;
     std::optional<int64_t> value;
+    std::optional<uint64_t> unsigned_value;
   } cases[] = {
-      {u"  +007", 7},
-      {u"-$fF", -255},
-      {u"0X10", 16},
-      {u"9223372036854775807", INT64_MAX},
-      {u"-9223372036854775808", INT64_MIN},
-      {u"9223372036854775808", {}},
-      {u"18446744073709551617", {}},
-      {u"", {}},
-      {u"-", {}},
-      {u"+-1", {}},
-      {u"0x", {}},
-      {u"1a", {}},
-      {u"1.0", {}},
-      {u"\u0131", {}},
+      {u"  +007", 7, 7},
+      {u"-$fF", -255, {}},
+      {u"0X10", 16, 16},
+      {u"9223372036854775807", INT64_MAX, INT64_MAX},
+      {u"-9223372036854775808", INT64_MIN, {}},
+      {u"9223372036854775808", {}, uint64_t{INT64_MAX} + 1},
+      {u"18446744073709551615", {}, UINT64_MAX},
+      {u"18446744073709551617", {}, {}},
+      {u"-0", 0, {}},
+      {u"", {}, {}},
+      {u"-", {}, {}},
+      {u"+-1", {}, {}},
+      {u"0x", {}, {}},
+      {u"1a", {}, {}},
+      {u"1.0", {}, {}},
+      {u"\u0131", {}, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(TryStrToInt64(c.text), c.value) << &c - cases;
+  for (const auto& c : cases) {
+    EXPECT_EQ(TryStrToInt64(c.text), c.value) << &c - cases;
+    EXPECT_EQ(TryStrToUInt64(c.text), c.unsigned_value) << &c - cases;
+  }
   EXPECT_EQ(StrToInt(u"-2147483648"), INT32_MIN);
   EXPECT_EQ(FailureOf<EConvertError>([] { StrToInt(u"2147483648"); }), u"'2147483648' is not a valid integer value");
+  EXPECT_EQ(FailureOf<EConvertError>([] { StrToUInt64(u"-1"); }), u"'-1' is not a valid integer value");
 }
 
 TEST(Numbers, RealsAreWrittenWithFifteenDigits) {

@@ -42,15 +42,16 @@ TEST_P(ParamBinding, OrdinalsMeetMarkersAcrossTheWholeText) {
   }
 }
 
-TEST_P(ParamBinding, AMarkerWithoutAValueFailsBeforeAnythingRuns) {
+TEST_P(ParamBinding, AMarkerWithoutADescriptorFailsBeforeAnythingRunsAndOneWithoutAValueIsNull) {
   const auto connection = ConnectToMemory();
-  Query script(*connection, u"CREATE TABLE t(a); INSERT INTO t VALUES (:1), (:2)");
+  Query script(*connection, u"CREATE TABLE t(a); INSERT INTO t VALUES (:1), (:2), (:3)");
   EXPECT_EQ(FailureOf([&] { script.BindIntegers({1}).Run(); }), u"Incorrect parameter.");
-  TParamDesc& second = script.Command().AddParam();
+  script.Command().AddParam();
   EXPECT_EQ(FailureOf([&] { script.Run(); }), u"Incorrect parameter.");
-  second.SetNull(true);
+  EXPECT_EQ(Sql(*connection, u"SELECT count(*) FROM sqlite_master"), u"0");
+  script.Command().AddParam().SetNull(true);
   script.Run();
-  EXPECT_EQ(Sql(*connection, u"SELECT a FROM t"), u"1;(null)");
+  EXPECT_EQ(Sql(*connection, u"SELECT a FROM t"), u"1;(null);(null)");
 
   Query gap(*connection, u"SELECT ?2");
   EXPECT_EQ(gap.Bind({{fdtUnknown, {}}, {fdtInt32, 2}}).Run(), u"2");

@@ -41,19 +41,22 @@ Variant BlobToVariant(TBlob& blob, TDataTypeCode type, BlobVersion version) {
   return blob.ReadWideText();
 }
 
-// Text is read as a 32-bit number whatever the width of the field.
-int32_t ParseInteger(const Variant& value) {
+std::u16string TextOf(const Variant& value) {
   if (!value.IsText()) Reject();
-  return StrToInt(value.ToText());
+  return value.ToText();
 }
 
-int32_t Int32Of(const Variant& value) { return IsNumber(value) ? value.ToInt32() : ParseInteger(value); }
+// Text is read as a 32-bit number up to 32-bit fields, and in their own width in 64-bit ones.
+int32_t Int32Of(const Variant& value) { return IsNumber(value) ? value.ToInt32() : StrToInt(TextOf(value)); }
 
-int64_t Int64Of(const Variant& value) { return IsNumber(value) ? value.ToInt64() : ParseInteger(value); }
-
-uint64_t UInt64Of(const Variant& value) {
-  return value.Type() == varUInt64 ? value.ToUInt64() : static_cast<uint64_t>(ParseInteger(value));
+uint32_t UInt32Of(const Variant& value) {
+  return static_cast<uint32_t>(IsNumber(value) ? value.ToInt64() : StrToInt(TextOf(value)));
 }
+
+int64_t Int64Of(const Variant& value) { return IsNumber(value) ? value.ToInt64() : StrToInt64(TextOf(value)); }
+
+// An integer or a text; a real is refused.
+uint64_t UInt64Of(const Variant& value) { return value.IsInteger() ? value.ToUInt64() : StrToUInt64(TextOf(value)); }
 
 double RealOf(const Variant& value, int scale, Rounding rounding) {
   if (value.IsInteger()) return value.ToDouble();
@@ -229,7 +232,7 @@ void TData::VariantToValue(uint8_t* stored, const TValueShape& shape, const Vari
     case fdtInt32:
       return Store(stored, Int32Of(value));
     case fdtUInt32:
-      return Store(stored, static_cast<uint32_t>(Int64Of(value)));
+      return Store(stored, UInt32Of(value));
     case fdtInt64:
       return Store(stored, Int64Of(value));
     case fdtUInt64:
