@@ -209,8 +209,8 @@ DBX_API DbxStatus DBX_CALL DBXCommand_SetRowSetSize(DbxHandle command, int64_t s
  * the whole text, and a :name that is used again keeps its ordinal. Declarations and values last from text to text.
  *
  * The parameter row is the command's own handle: closing either closes both, and must be done only once. The count and
- * the types are those of the values set so far. `name` is not used. A marker whose ordinal was declared but never set
- * is NULL while a higher ordinal has been set; one past the highest ordinal set fails with "Incorrect parameter.". */
+ * the types are those of the values set so far. `name` is not used. A marker that has no value is NULL while a higher
+ * ordinal has been set, or declared for output; one past them all fails with "Incorrect parameter.". */
 DBX_API DbxStatus DBX_CALL DBXCommand_CreateParameterRow(DbxHandle command, DbxHandle* row);
 DBX_API DbxStatus DBX_CALL DBXCommand_GetParameterCount(DbxHandle command, int32_t* count);
 DBX_API DbxStatus DBX_CALL DBXCommand_GetParameterType(DbxHandle command, int32_t ordinal, int32_t* type,

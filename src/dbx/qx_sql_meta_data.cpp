@@ -119,7 +119,7 @@ TExecution TQxSQLMetaData::ExecuteMetaDataCommand(std::u16string_view text) {
 
   // The host may still hold the previous reader, which must not show an answer that was left half built.
   ScopeExit close_reader([this] { IgnoringFailure([this] { cursor_.Close(); }); });
-  Connection();  // which every answer refers to, and which may have been closed since
+  Connection();  // raises if the connection has been closed, as every answer needs it
   cursor_.AssignData(request->Run(*this, text.substr(word.size())));
   close_reader.Dismiss();
   return {.Reader = &cursor_};

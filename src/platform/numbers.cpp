@@ -115,8 +115,10 @@ std::optional<int64_t> TryStrToInt64(std::u16string_view text) {
 
 std::optional<uint64_t> TryStrToUInt64(std::u16string_view text) {
   while (text.starts_with(u' ')) text.remove_prefix(1);
-  SkipPrefix(text, u"+");
-  return TryMagnitude(text, std::numeric_limits<uint64_t>::max());
+  const bool negative = !SkipPrefix(text, u"+") && SkipPrefix(text, u"-");
+  const auto magnitude = TryMagnitude(text, std::numeric_limits<uint64_t>::max());
+  if (negative && magnitude != 0) return std::nullopt;  // of the negative numbers only zero fits
+  return magnitude;
 }
 
 int32_t StrToInt(std::u16string_view text) { return ValueOrFail(TryStrToInt(text), text, u"integer value"); }

@@ -37,7 +37,8 @@ void TSQLiteConnection::AssignSettings(const TQxConnection& other) {
   api_.DatabaseHandle = nullptr;
 }
 
-// A client library chooses its own cipher, so a rekey through one names none, unless an algorithm is set afterwards.
+// A client library chooses its own cipher, so a rekey through one asks for its default, unless an algorithm is set
+// afterwards.
 void TSQLiteConnection::SetDirect(bool direct) {
   if (direct != direct_) {
     Disconnect();
