@@ -8,6 +8,12 @@ namespace {
 
 thread_local TMaskedFloatingPoint* innermost = nullptr;
 
+uint16_t ReadX87Status() {
+  uint16_t status = 0;
+  asm volatile("fnstsw %0" : "=a"(status)::"memory");
+  return status;
+}
+
 void WriteSse(uint32_t value) { asm volatile("ldmxcsr %0" ::"m"(value) : "memory"); }
 
 void WriteX87Control(uint16_t value) { asm volatile("fldcw %0" ::"m"(value) : "memory"); }
@@ -34,6 +40,7 @@ void WriteX87Flags(uint16_t status, uint16_t flags) {
 TMaskedFloatingPoint* TMaskedFloatingPoint::Innermost() noexcept { return innermost; }
 
 void TMaskedFloatingPoint::MaskForLibrary() noexcept {
+  found_.X87Status = ReadX87Status();
   WriteSse(found_.Sse | kSseMasks);
   if ((found_.X87Control & kX87Masks) != kX87Masks) WriteX87Control(found_.X87Control | kX87Masks);
   masked_here_ = true;
@@ -43,14 +50,10 @@ void TMaskedFloatingPoint::MaskForLibrary() noexcept {
 void TMaskedFloatingPoint::GiveBack() noexcept {
   innermost = outer_;
   masked_here_ = false;
-  Restore(Read());
-}
-
-void TMaskedFloatingPoint::Restore(TSettings now) const noexcept {
   // The flags first, so that none is pending under an unmasked control word that the host did not have pending.
-  if (((now.X87Status ^ found_.X87Status) & kX87Flags) != 0) WriteX87Flags(found_.X87Status, kX87Flags);
-  if (now.X87Control != found_.X87Control) WriteX87Control(found_.X87Control);
-  if (now.Sse != found_.Sse) WriteSse(found_.Sse);
+  if (((ReadX87Status() ^ found_.X87Status) & kX87Flags) != 0) WriteX87Flags(found_.X87Status, kX87Flags);
+  WriteX87Control(found_.X87Control);
+  WriteSse(found_.Sse);
 }
 
 }  // namespace quillon

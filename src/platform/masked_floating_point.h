@@ -8,32 +8,35 @@ namespace quillon {
 // settings: a host written in Pascal runs with invalid operation, division by zero and overflow unmasked.
 //
 // The constructor masks every exception, in the SSE unit (MXCSR) and in the x87 unit, where `long double` is computed.
-// The destructor gives back exactly what it found: both control words, and the exception flags as the host had them, so
-// that those which the host had raised stay raised and those which the library raised are cleared. Where the host has
-// masked every exception already, as C and C++ programs do, nothing is written unless the library raised a flag, and
-// an x87 flag is cleared with the environment only where the host had raised one of its own.
+// The destructor gives back exactly what it found: both control words, and the SSE flags as the host had them, so that
+// those which the host had raised stay raised and those which the library raised are cleared. Where the host had
+// unmasked an exception, the same holds for the x87 flags, for one of them left raised would trap at the host's next
+// x87 instruction. Where the host had masked every exception, as C and C++ programs do, the x87 flags stay as the
+// library leaves them: then none can trap, and reading the x87 status word at every call would cost more than all
+// the rest. This path reads two registers and loads them again unchanged, which costs a processor little.
 //
-// One lives on the stack of the thread that it serves, at each entry into the library; nested ones cost a few reads.
+// One lives on the stack of the thread that it serves, at each entry into the library.
 class TMaskedFloatingPoint {
  public:
   TMaskedFloatingPoint() noexcept {
-    found_ = Read();
+    asm volatile("stmxcsr %0" : "=m"(found_.Sse)::"memory");
+    asm volatile("fnstcw %0" : "=m"(found_.X87Control)::"memory");
     if (!found_.IsMasked()) [[unlikely]]
       MaskForLibrary();
   }
   ~TMaskedFloatingPoint() {
     if (masked_here_) [[unlikely]] {
       GiveBack();
-    } else if (const TSettings now = Read(); now.Sse != found_.Sse || now.X87Control != found_.X87Control ||
-                                             ((now.X87Status ^ found_.X87Status) & kX87Flags) != 0) [[unlikely]] {
-      Restore(now);
+    } else {
+      asm volatile("ldmxcsr %0" ::"m"(found_.Sse) : "memory");
+      asm volatile("fldcw %0" ::"m"(found_.X87Control) : "memory");
     }
   }
   TMaskedFloatingPoint(const TMaskedFloatingPoint&) = delete;
   TMaskedFloatingPoint& operator=(const TMaskedFloatingPoint&) = delete;
 
-  // Runs `callback`, the host's code, with the host's own settings, as the innermost library entry on this thread found
-  // them; the flags that the callback raises are the host's from then on. Then masks again.
+  // Runs `callback`, the host's code, with the host's own settings, as the innermost library entry on this thread that
+  // masked them found them; the flags that the callback raises are the host's from then on. Then masks again.
   template <typename Callback>
   static void RunAsHost(Callback&& callback) {
     TMaskedFloatingPoint* const entry = Innermost();
@@ -41,7 +44,8 @@ class TMaskedFloatingPoint {
     entry->GiveBack();
     // Were the callback to throw, the host's settings would stay until the entry gave them back anyway: no harm.
     callback();
-    entry->found_ = Read();
+    asm volatile("stmxcsr %0" : "=m"(entry->found_.Sse)::"memory");
+    asm volatile("fnstcw %0" : "=m"(entry->found_.X87Control)::"memory");
     entry->MaskForLibrary();
   }
 
@@ -53,26 +57,16 @@ class TMaskedFloatingPoint {
   struct TSettings {
     uint32_t Sse;
     uint16_t X87Control;
-    uint16_t X87Status;
+    uint16_t X87Status;  // read only where the host had unmasked an exception
 
     bool IsMasked() const { return (Sse & kSseMasks) == kSseMasks && (X87Control & kX87Masks) == kX87Masks; }
   };
-
-  static TSettings Read() noexcept {
-    TSettings settings;
-    asm volatile("stmxcsr %0" : "=m"(settings.Sse)::"memory");
-    asm volatile("fnstcw %0" : "=m"(settings.X87Control)::"memory");
-    asm volatile("fnstsw %0" : "=a"(settings.X87Status)::"memory");
-    return settings;
-  }
 
   // The innermost entry on this thread that has masked the host's settings, if one has.
   static TMaskedFloatingPoint* Innermost() noexcept;
   void MaskForLibrary() noexcept;
   // Puts back all that the entry found, and ends its place as the innermost.
   void GiveBack() noexcept;
-  // Puts back what the library's code changed of the settings that the entry found.
-  void Restore(TSettings now) const noexcept;
 
   TSettings found_;
   bool masked_here_ = false;

@@ -49,7 +49,7 @@ class PascalHost : public HostTest {
 
   // Reads parameter 0 with `getter` into a `Value`, and shows it.
   template <typename Value, typename Pointer, typename Show>
-  std::string Get(DbxStatus (*getter)(DbxHandle, int32_t, Pointer*, DbxBool*), Show show) const {
+  std::string Get(DbxStatus(DBX_CALL* getter)(DbxHandle, int32_t, Pointer*, DbxBool*), Show show) const {
     return AsPascalHost([&]() -> std::optional<std::string> {
       Value value{};
       DbxBool is_null = 0;
@@ -174,7 +174,7 @@ TEST_P(PascalHost, AnInfiniteOrUndefinedParameterIsReadBackOrRefused) {
 TEST_P(PascalHost, EachFactoryHandsOutItsDriver) {
   const struct {
     const char* name;
-    DbxStatus (*factory)(const DbxChar*, const DbxChar*, DbxHandle*);
+    DbxStatus(DBX_CALL* factory)(const DbxChar*, const DbxChar*, DbxHandle*);
   } cases[] = {{"getSQLDriverSQLite", dbx.getSQLDriverSQLite},
                {"getSQLDriverSQLiteDirect", dbx.getSQLDriverSQLiteDirect}};
   for (const auto& c : cases) {
@@ -193,6 +193,18 @@ TEST_P(PascalHost, EachFactoryHandsOutItsDriver) {
               return std::optional(Query(other_connection, "SELECT 1e308*10"));
             }),
             "inf");
+}
+
+TEST_P(PascalHost, AHostWithEveryExceptionMaskedGetsItsSseFlagsAndControlWordsBack) {
+  for (const char* sql : {"SELECT 1e308*10", "SELECT CAST('1e400' AS REAL)", "SELECT printf('%.2f', 1e308*10)"}) {
+    volatile double inexact = 1;
+    inexact = inexact / 3;
+    const FloatSettings before = CurrentFloatSettings();
+    Query(connection, sql);
+    const FloatSettings after = CurrentFloatSettings();
+    EXPECT_EQ(after.sse, before.sse) << sql;
+    EXPECT_EQ(after.x87_control, before.x87_control) << sql;
+  }
 }
 
 // The sending thread is started by the first traced connection, and ends when the library is unloaded.
