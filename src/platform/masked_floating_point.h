@@ -13,19 +13,19 @@ namespace quillon {
 // unmasked an exception, the same holds for the x87 flags, for one of them left raised would trap at the host's next
 // x87 instruction. Where the host had masked every exception, as C and C++ programs do, the x87 flags stay as the
 // library leaves them: then none can trap, and reading the x87 status word at every call would cost more than all
-// the rest. This path reads two registers and loads them again unchanged, which costs a processor little.
+// the rest. That path reads two registers and loads them back, which costs little where they have not changed.
 //
 // One lives on the stack of the thread that it serves, at each entry into the library.
 class TMaskedFloatingPoint {
  public:
-  TMaskedFloatingPoint() noexcept {
+  // Inlined: a call would cost as much as what they do.
+  [[gnu::always_inline]] TMaskedFloatingPoint() noexcept {
     asm volatile("stmxcsr %0" : "=m"(found_.Sse)::"memory");
     asm volatile("fnstcw %0" : "=m"(found_.X87Control)::"memory");
-    if (!found_.IsMasked()) [[unlikely]]
-      MaskForLibrary();
+    if (!found_.IsMasked()) MaskForLibrary();
   }
-  ~TMaskedFloatingPoint() {
-    if (masked_here_) [[unlikely]] {
+  [[gnu::always_inline]] ~TMaskedFloatingPoint() {
+    if (masked_here_) {
       GiveBack();
     } else {
       asm volatile("ldmxcsr %0" ::"m"(found_.Sse) : "memory");
@@ -42,7 +42,6 @@ class TMaskedFloatingPoint {
     TMaskedFloatingPoint* const entry = Innermost();
     if (!entry) return callback();
     entry->GiveBack();
-    // Were the callback to throw, the host's settings would stay until the entry gave them back anyway: no harm.
     callback();
     asm volatile("stmxcsr %0" : "=m"(entry->found_.Sse)::"memory");
     asm volatile("fnstcw %0" : "=m"(entry->found_.X87Control)::"memory");
@@ -64,13 +63,14 @@ class TMaskedFloatingPoint {
 
   // The innermost entry on this thread that has masked the host's settings, if one has.
   static TMaskedFloatingPoint* Innermost() noexcept;
-  void MaskForLibrary() noexcept;
+  // Out of line, so that the path of a host that masks everything stays a few instructions in every export.
+  [[gnu::noinline]] void MaskForLibrary() noexcept;
   // Puts back all that the entry found, and ends its place as the innermost.
-  void GiveBack() noexcept;
+  [[gnu::noinline]] void GiveBack() noexcept;
 
   TSettings found_;
   bool masked_here_ = false;
-  TMaskedFloatingPoint* outer_ = nullptr;  // the entry that masked before this one on this thread
+  TMaskedFloatingPoint* outer_;  // the entry that masked before this one on this thread, set by MaskForLibrary()
 };
 
 }  // namespace quillon
