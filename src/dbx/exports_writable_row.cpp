@@ -66,6 +66,8 @@ DbxStatus DBX_CALL DBXWritableRow_SetInt64(DbxHandle row, int32_t ordinal, int64
 }
 
 DbxStatus DBX_CALL DBXWritableRow_SetSingle(DbxHandle row, int32_t ordinal, float value) {
+  // Widening a signalling NaN raises invalid operation.
+  const TMaskedFloatingPoint masked;
   return SetValue(row, ordinal, double{value});
 }
 

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "dbx/qx_sql_object.h"
+#include "platform/masked_floating_point.h"
 
 // Between the C interface and the objects.
 namespace quillon {
@@ -18,9 +19,11 @@ bool IsHandleOf(DbxHandle handle) {
 }
 
 // Runs `action` on the `Object` behind a handle, and turns whatever it raises into dsFailed and a message on that
-// object. An action that returns no status has succeeded.
+// object. An action that returns no status has succeeded. No floating-point exception traps meanwhile, and the host
+// gets its own settings back.
 template <typename Object, typename Action>
 DbxStatus Guarded(DbxHandle handle, Action action) noexcept {
+  const TMaskedFloatingPoint masked;
   if (!IsHandleOf<Object>(handle)) return dsInvalidHandle;
   auto& object = static_cast<Object&>(*static_cast<TQxSQLObject*>(handle));
   try {

@@ -28,3 +28,19 @@ set_tests_properties(example_fails_on_wrong_sql PROPERTIES WILL_FAIL ON)
 
 add_test(NAME example_in_the_readme COMMAND readme-host)
 set_tests_properties(example_in_the_readme PROPERTIES PASS_REGULAR_EXPRESSION "^42\r?\n")
+
+# A Free Pascal host, with its run-time library's floating-point settings. A sanitized library can be loaded only by a
+# program that has the sanitizer's runtime.
+if(NOT WIN32 AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  find_program(QUILLON_FPC fpc REQUIRED)
+  set(pascal_folder ${CMAKE_CURRENT_BINARY_DIR}/pascal_host)
+  set(pascal_host ${pascal_folder}/pascal_host)
+  add_custom_command(OUTPUT ${pascal_host}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${pascal_folder}
+    COMMAND ${QUILLON_FPC} -v0 -l- -FU${pascal_folder} -o${pascal_host} ${CMAKE_CURRENT_LIST_DIR}/pascal/pascal_host.pas
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/pascal/pascal_host.pas
+    VERBATIM)
+  add_custom_target(pascal_host ALL DEPENDS ${pascal_host})
+  add_test(NAME pascal_host_reads_an_overflow COMMAND ${pascal_host} $<TARGET_FILE:quillon40>)
+  set_tests_properties(pascal_host_reads_an_overflow PROPERTIES PASS_REGULAR_EXPRESSION "^Inf\nsettings kept\n$")
+endif()

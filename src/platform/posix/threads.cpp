@@ -8,6 +8,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/lasting.h"
+#include "platform/masked_floating_point.h"
 #include "platform/posix/own_module.h"
 #include "platform/scope_exit.h"
 
@@ -28,6 +29,7 @@ pthread_t StartWithoutSignals(void* (*routine)(void*), void* argument) {
 }
 
 void* RunJoinable(void* body) noexcept {
+  const TMaskedFloatingPoint masked;
   // Before glibc 2.35 a thread's first use of the C++ runtime's own data takes the loader lock. Get that over with.
   [[maybe_unused]] const volatile int first_use = std::uncaught_exceptions();
   (*static_cast<std::function<void()>*>(body))();
@@ -57,6 +59,7 @@ struct DetachedJob {
 };
 
 void* RunDetached(void* argument) noexcept {
+  const TMaskedFloatingPoint masked;
   const std::unique_ptr<DetachedJob> job(static_cast<DetachedJob*>(argument));
   pthread_setspecific(job->unload_key, job->library);
   job->body();

@@ -1,0 +1,37 @@
+#include "interface/pascal_settings.h"
+
+#include <iomanip>
+
+namespace quillon::host {
+
+void PrintTo(const FloatSettings& settings, std::ostream* stream) {
+  *stream << std::hex << "MXCSR 0x" << settings.sse << ", x87 control 0x" << settings.x87_control << " and flags 0x"
+          << settings.x87_flags << std::dec;
+}
+
+FloatSettings CurrentFloatSettings() {
+  FloatSettings settings;
+  uint16_t status = 0;
+  asm volatile("stmxcsr %0" : "=m"(settings.sse)::"memory");
+  asm volatile("fnstcw %0" : "=m"(settings.x87_control)::"memory");
+  asm volatile("fnstsw %0" : "=a"(status)::"memory");
+  settings.x87_flags = status & 0xff;
+  return settings;
+}
+
+PascalSettings::PascalSettings() : saved_(CurrentFloatSettings()) {
+  asm volatile("fnclex" ::: "memory");
+  UnmaskPascalExceptions();
+  volatile double sse = 1;
+  sse = sse / 3;
+  volatile long double x87 = 1;
+  x87 = x87 / 3;
+}
+
+PascalSettings::~PascalSettings() {
+  asm volatile("fnclex" ::: "memory");
+  asm volatile("fldcw %0" ::"m"(saved_.x87_control) : "memory");
+  asm volatile("ldmxcsr %0" ::"m"(saved_.sse) : "memory");
+}
+
+}  // namespace quillon::host

@@ -1,0 +1,15 @@
+#include "interface/pascal_settings.h"
+
+#include <cstdint>
+
+namespace quillon::host {
+
+// The words that the run-time library loads at start-up.
+void UnmaskPascalExceptions() {
+  const uint16_t x87 = 0x1332;
+  const uint32_t sse = 0x1900;
+  asm volatile("fldcw %0" ::"m"(x87) : "memory");
+  asm volatile("ldmxcsr %0" ::"m"(sse) : "memory");
+}
+
+}  // namespace quillon::host
