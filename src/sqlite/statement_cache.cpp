@@ -1,0 +1,62 @@
+#include "sqlite/statement_cache.h"
+
+#include <utility>
+
+#include "platform/exceptions.h"
+#include "sqlite/sqlite_api.h"
+
+namespace quillon {
+
+CompiledStatement::CompiledStatement(const TSQLite3API& api, sqlite3_stmt* handle, std::string_view text,
+                                     bool read_to_end)
+    : handle_(handle, {&api}), text_(text), read_to_end_(read_to_end) {}
+
+// The engine reads a statement up to its first semicolon outside a trigger's body, and stops there. What it stopped at
+// the end of, it might have read on past in a longer text: the last line may be a comment.
+bool CompiledStatement::CompiledFrom(std::string_view text) const {
+  return read_to_end_ ? text == text_ : text.starts_with(text_);
+}
+
+// A library that lacks the function raises.
+void CompiledStatement::Finalizer::operator()(sqlite3_stmt* handle) const {
+  IgnoringFailure([&] { API->sqlite3_finalize(handle); });
+}
+
+std::optional<CompiledStatement> StatementCache::Take(std::string_view text) {
+  const std::scoped_lock lock(lock_);
+  for (auto kept = kept_.rbegin(); kept != kept_.rend(); ++kept) {
+    if (!kept->CompiledFrom(text)) continue;
+    std::optional<CompiledStatement> taken(std::move(*kept));
+    kept_.erase(std::next(kept).base());
+    return taken;
+  }
+  return std::nullopt;
+}
+
+// The result of a reset only repeats that of the last step.
+void StatementCache::Give(CompiledStatement statement) {
+  IgnoringFailure([&] {
+    api_.sqlite3_reset(statement.Handle());
+    api_.ClearBindings(statement.Handle());
+  });
+  std::optional<CompiledStatement> oldest;  // finalized once the lock is given up
+  const std::scoped_lock lock(lock_);
+  if (!keeps_) return;
+  if (kept_.size() == kCapacity) {
+    oldest.emplace(std::move(kept_.front()));
+    kept_.erase(kept_.begin());
+  }
+  kept_.push_back(std::move(statement));
+}
+
+// The room is made here, so that Give(), which runs in destructors, never allocates.
+void StatementCache::Clear(bool keeps) {
+  std::vector<CompiledStatement> kept;
+  const std::scoped_lock lock(lock_);
+  kept.swap(kept_);
+  keeps_ = false;
+  if (keeps) kept_.reserve(kCapacity);
+  keeps_ = keeps;
+}
+
+}  // namespace quillon
