@@ -24,6 +24,7 @@ class EngineStatement {
   ~EngineStatement();
 
   sqlite3_stmt* Handle() const { return handle_; }
+  uint64_t Serial() const { return compiled_ ? compiled_->Serial() : 0; }
   int ColumnCount() const { return api_.sqlite3_column_count(Handle()); }
   bool IsFirst() const { return is_first_; }
   bool IsLast() const { return is_last_; }

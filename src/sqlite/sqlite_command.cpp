@@ -77,7 +77,6 @@ void TSQLiteCommand::PrepareFirstStatement() {
 void TSQLiteCommand::PrepareStatement(size_t start) {
   statement_.reset();
   statement_ = std::make_unique<EngineStatement>(*sqlite_connection_, *script_, start);
-  ++prepare_count_;
   SetCursorState(cusPrepared);
 }
 

@@ -1,15 +1,24 @@
 #include "sqlite/statement_cache.h"
 
+#include <atomic>
 #include <utility>
 
 #include "platform/exceptions.h"
 #include "sqlite/sqlite_api.h"
 
 namespace quillon {
+namespace {
+
+std::atomic<uint64_t> compilations = 0;
+
+}  // namespace
 
 CompiledStatement::CompiledStatement(const TSQLite3API& api, sqlite3_stmt* handle, std::string_view text,
                                      bool read_to_end)
-    : handle_(handle, {&api}), text_(text), read_to_end_(read_to_end) {}
+    : handle_(handle, {&api}),
+      text_(text),
+      read_to_end_(read_to_end),
+      serial_(compilations.fetch_add(1, std::memory_order_relaxed) + 1) {}
 
 // The engine reads a statement up to its first semicolon outside a trigger's body, and stops there. What it stopped at
 // the end of, it might have read on past in a longer text: the last line may be a comment.

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,6 +23,7 @@ class CompiledStatement {
   CompiledStatement(const TSQLite3API& api, sqlite3_stmt* handle, std::string_view text, bool read_to_end);
 
   sqlite3_stmt* Handle() const { return handle_.get(); }
+  uint64_t Serial() const { return serial_; }  // tells this compilation from every other in the process
   const std::string& Text() const { return text_; }
 
   // Whether the engine, given `text` from its start, would compile just this statement from it.
@@ -36,6 +38,7 @@ class CompiledStatement {
   std::unique_ptr<sqlite3_stmt, Finalizer> handle_;
   std::string text_;
   bool read_to_end_;  // else the text ends with the semicolon that ended the statement
+  uint64_t serial_;
 };
 
 // The statements that a connection's commands ran recently, kept compiled for the next command that runs the same text.

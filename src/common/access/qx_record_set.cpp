@@ -107,7 +107,7 @@ void TQxRecordSet::ExecuteCommand(int32_t iterations, int32_t offset) {
 void TQxRecordSet::ExecuteAndFetch(bool reopening) {
   const TParamDescs& params = command_->Params();
   ExecuteCommand(params.empty() ? 1 : params.front()->GetArraySize(), 0);
-  if ((!reopening || RedescribeOnReopen()) && (!IsPrepared() || HasNoFields())) DescribeResult();
+  if ((!reopening || RedescribeOnReopen()) && (!KeepsFields() || HasNoFields())) DescribeResult();
   try {
     if (fetch_all_on_open_) {
       FetchAll();
