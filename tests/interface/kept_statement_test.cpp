@@ -118,6 +118,21 @@ TEST_P(KeptStatements, ASchemaChangeTakesEffectAtTheNextExecution) {
   });
 }
 
+TEST_P(KeptStatements, AnExpressionTakesTheTypeOfItsValueAtEveryExecution) {
+  WithEachSetting([&](const Connection& connection) {
+    const Command command(connection);
+    command.Prepare("SELECT ? * 2");
+    const auto run = [&](bool real) {
+      command.Declare(0, real ? xtFloat : xtInt32);
+      command.Check(real ? dbx.DBXWritableRow_SetDouble(command, 0, 1.25) : dbx.DBXWritableRow_SetInt32(command, 0, 3));
+      const Reader reader = command.Execute();
+      const bool is_real = reader.Columns()[0].Type == xtFloat;
+      return (is_real ? "real " : "whole ") + Rows(reader);
+    };
+    for (const bool real : {false, true, false}) EXPECT_EQ(run(real), real ? "real 2.5" : "whole 6");
+  });
+}
+
 TEST_P(KeptStatements, NoLockIsHeldBetweenExecutions) {
   const struct {
     const char* sql;
