@@ -18,9 +18,10 @@ bool ChangesRows(std::string_view keyword, bool is_query) {
 }  // namespace
 
 EngineStatement::EngineStatement(TSQLiteConnection& connection, const EngineScript& script, size_t position)
-    : connection_(connection), api_(connection.API()), is_first_(position == 0) {
+    : connection_(connection), api_(connection.API()), script_(script), is_first_(position == 0) {
   const std::string& text = script.Text();
   const size_t start = script.StatementStart(position);
+  start_ = start;
   if (start == text.size()) return;
 
   const std::string keyword = script.WordAt(start);
@@ -40,6 +41,24 @@ EngineStatement::EngineStatement(TSQLiteConnection& connection, const EngineScri
 
 EngineStatement::~EngineStatement() {
   if (compiled_ && is_kept_) connection_.Statements().Give(*std::move(compiled_));
+}
+
+bool EngineStatement::Suspend() noexcept {
+  if (!compiled_ || !is_kept_) return false;
+  IgnoringFailure([this] { Reset(); });
+  connection_.Statements().Give(*std::move(compiled_));
+  compiled_.reset();
+  handle_ = nullptr;
+  binder_->SetStatement(nullptr);
+  return true;
+}
+
+void EngineStatement::Resume() {
+  state_ = State::kReset;
+  compiled_ = connection_.Statements().Take(std::string_view(script_.Text()).substr(start_));
+  if (!compiled_) Compile(script_, start_);
+  handle_ = compiled_ ? compiled_->Handle() : nullptr;
+  binder_->SetStatement(handle_);
 }
 
 void EngineStatement::Compile(const EngineScript& script, size_t start) {

@@ -31,6 +31,13 @@ class EngineStatement {
   size_t End() const { return end_; }
   bool IsPragma() const { return is_pragma_; }
 
+  // Gives the compiled form back to the connection between executions, and keeps what the text has told. Returns
+  // whether it has; a pragma, which is compiled at every execution anyway, does not.
+  bool Suspend() noexcept;
+
+  // Takes a compiled form of the same text again, or compiles it. It raises as a first prepare would.
+  void Resume();
+
   // Binds one set of values, and runs up to the first row or to the end. It waits for locks.
   void Start(const TParamDescs& params, int32_t item);
 
@@ -70,6 +77,8 @@ class EngineStatement {
 
   TSQLiteConnection& connection_;
   const TSQLite3API& api_;
+  const EngineScript& script_;
+  size_t start_ = 0;
   std::optional<CompiledStatement> compiled_;  // none where only blanks and comments are left
   std::optional<ParamBinder> binder_;
   sqlite3_stmt* handle_ = nullptr;  // that of compiled_

@@ -29,6 +29,9 @@ class ParamBinder {
   ParamBinder(TSQLiteConnection& connection, sqlite3_stmt* statement, std::span<const EngineParam> params,
               bool has_rows);
 
+  // Another compiled form of the same statement.
+  void SetStatement(sqlite3_stmt* statement) { statement_ = statement; }
+
   // `item` selects one set of the values of a batch. The statement must have been reset.
   void BindParams(const TParamDescs& params, int32_t item);
 
