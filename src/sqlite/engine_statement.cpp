@@ -39,9 +39,7 @@ EngineStatement::EngineStatement(TSQLiteConnection& connection, const EngineScri
   binder_.emplace(connection, handle_, script.ParamsBetween(start, end_), has_rows);
 }
 
-EngineStatement::~EngineStatement() {
-  if (compiled_ && is_kept_) connection_.Statements().Give(*std::move(compiled_));
-}
+EngineStatement::~EngineStatement() { Suspend(); }
 
 bool EngineStatement::Suspend() noexcept {
   if (!compiled_ || !is_kept_) return false;

@@ -42,12 +42,8 @@ std::optional<CompiledStatement> StatementCache::Take(std::string_view text) {
   return std::nullopt;
 }
 
-// The result of a reset only repeats that of the last step.
 void StatementCache::Give(CompiledStatement statement) {
-  IgnoringFailure([&] {
-    api_.sqlite3_reset(statement.Handle());
-    api_.ClearBindings(statement.Handle());
-  });
+  IgnoringFailure([&] { api_.ClearBindings(statement.Handle()); });
   std::optional<CompiledStatement> oldest;  // finalized once the lock is given up
   const std::scoped_lock lock(lock_);
   if (!keeps_) return;

@@ -56,7 +56,7 @@ class StatementCache {
   // The statement given back most recently that `text` compiles to, if there is one.
   std::optional<CompiledStatement> Take(std::string_view text);
 
-  // Keeps `statement`, unless Clear() has turned the cache off. It may finalize the oldest.
+  // Keeps `statement`, which has been reset, unless Clear() has turned the cache off. It may finalize the oldest.
   void Give(CompiledStatement statement);
 
   // Finalizes all that are kept. While `keeps` is false, what is given back is finalized as well.
