@@ -43,7 +43,10 @@ EngineStatement::~EngineStatement() { Suspend(); }
 
 bool EngineStatement::Suspend() noexcept {
   if (!compiled_ || !is_kept_) return false;
-  IgnoringFailure([this] { Reset(); });
+  IgnoringFailure([this] {
+    Reset();
+    binder_->DropCopies();
+  });
   connection_.Statements().Give(*std::move(compiled_));
   compiled_.reset();
   handle_ = nullptr;

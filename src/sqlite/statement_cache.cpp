@@ -43,7 +43,6 @@ std::optional<CompiledStatement> StatementCache::Take(std::string_view text) {
 }
 
 void StatementCache::Give(CompiledStatement statement) {
-  IgnoringFailure([&] { api_.ClearBindings(statement.Handle()); });
   std::optional<CompiledStatement> oldest;  // finalized once the lock is given up
   const std::scoped_lock lock(lock_);
   if (!keeps_) return;

@@ -42,8 +42,9 @@ class CompiledStatement {
 };
 
 // The statements that a connection's commands ran recently, kept compiled for the next command that runs the same text.
-// A statement is taken out while a command uses it, so that nobody else steps it, and comes back reset and without its
-// values, so that it holds no lock and carries nothing over. The least recently given back goes first.
+// A statement is taken out while a command uses it, so that nobody else steps it, and comes back reset, so that it
+// holds no lock. Whoever takes it binds all its parameters before it steps it. The least recently given back goes
+// first.
 //
 // The connection's database must outlive the statements: Clear() before it is closed. Commands of one connection may
 // run on several threads, and so each call takes a lock.
@@ -56,7 +57,8 @@ class StatementCache {
   // The statement given back most recently that `text` compiles to, if there is one.
   std::optional<CompiledStatement> Take(std::string_view text);
 
-  // Keeps `statement`, which has been reset, unless Clear() has turned the cache off. It may finalize the oldest.
+  // Keeps `statement`, which has been reset and holds no copy of a value, unless Clear() has turned the cache off. It
+  // may finalize the oldest.
   void Give(CompiledStatement statement);
 
   // Finalizes all that are kept. While `keeps` is false, what is given back is finalized as well.
