@@ -55,10 +55,10 @@ void StatementCache::Give(CompiledStatement statement) {
 
 // The room is made here, so that Give(), which runs in destructors, never allocates.
 void StatementCache::Clear(bool keeps) {
-  std::vector<CompiledStatement> kept;
+  std::vector<CompiledStatement> kept;  // finalized once the lock is given up
   const std::scoped_lock lock(lock_);
   kept.swap(kept_);
-  keeps_ = false;
+  keeps_ = false;  // should the room not be had
   if (keeps) kept_.reserve(kCapacity);
   keeps_ = keeps;
 }

@@ -16,9 +16,11 @@ TQxRecordSet::~TQxRecordSet() {
   IgnoringFailure([this] { Close(); });
 }
 
+// Fields that outlast a close were described from the text before, and Unprepare() forgets their tables.
 void TQxRecordSet::SetSQL(std::u16string_view text) {
   Close();
   Unprepare();
+  if (AutoDescribe) DropFields();
   command_->ResultKind = rkUnknown;
   command_->SetSQL(text);
 }
