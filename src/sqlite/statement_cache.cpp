@@ -1,6 +1,8 @@
 #include "sqlite/statement_cache.h"
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <utility>
 
 #include "platform/exceptions.h"
@@ -43,9 +45,17 @@ std::optional<CompiledStatement> StatementCache::Take(std::string_view text) {
 }
 
 void StatementCache::Give(CompiledStatement statement) {
+  const size_t hash = statement.WasKept() ? 0 : std::hash<std::string_view>()(statement.Text());
   std::optional<CompiledStatement> oldest;  // finalized once the lock is given up
   const std::scoped_lock lock(lock_);
   if (!keeps_) return;
+  if (!statement.WasKept()) {
+    if (std::ranges::find(seen_, hash) == seen_.end()) {
+      seen_[next_seen_++ % kRemembered] = hash;
+      return;
+    }
+    statement.MarkKept();
+  }
   if (kept_.size() == kCapacity) {
     oldest.emplace(std::move(kept_.front()));
     kept_.erase(kept_.begin());

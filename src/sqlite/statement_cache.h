@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,9 @@ class CompiledStatement {
   // Whether the engine, given `text` from its start, would compile just this statement from it.
   bool CompiledFrom(std::string_view text) const;
 
+  bool WasKept() const { return was_kept_; }
+  void MarkKept() { was_kept_ = true; }
+
  private:
   struct Finalizer {
     const TSQLite3API* API;
@@ -39,6 +43,7 @@ class CompiledStatement {
   std::string text_;
   bool read_to_end_;  // else the text ends with the semicolon that ended the statement
   uint64_t serial_;
+  bool was_kept_ = false;
 };
 
 // The statements that a connection's commands ran recently, kept compiled for the next command that runs the same text.
@@ -46,11 +51,15 @@ class CompiledStatement {
 // holds no lock. Whoever takes it binds all its parameters before it steps it. The least recently given back goes
 // first.
 //
+// A text is kept from the second time that it comes back on, so that one which runs only once costs no more than
+// compiling it: its statement is finalized while the engine's memory still holds it.
+//
 // The connection's database must outlive the statements: Clear() before it is closed. Commands of one connection may
 // run on several threads, and so each call takes a lock.
 class StatementCache {
  public:
   static constexpr size_t kCapacity = 16;
+  static constexpr size_t kRemembered = 32;  // texts that came back once
 
   explicit StatementCache(const TSQLite3API& api) : api_(api) {}
 
@@ -67,7 +76,9 @@ class StatementCache {
  private:
   const TSQLite3API& api_;
   std::mutex lock_;
-  std::vector<CompiledStatement> kept_;  // the most recent last
+  std::vector<CompiledStatement> kept_;     // the most recent last
+  std::array<size_t, kRemembered> seen_{};  // hashes of texts
+  size_t next_seen_ = 0;
   bool keeps_ = false;
 };
 

@@ -61,7 +61,7 @@ TEST_P(KeptStatements, ATextRunsAsItIsWrittenWhateverRanBefore) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.sql);
       const Command first(connection);
-      Outcome(first, c.before);
+      for (int time = 0; time < 2; ++time) Outcome(first, c.before);
       EXPECT_EQ(Outcome(first, c.sql), c.outcome);
       EXPECT_EQ(Outcome(Command(connection), c.sql), c.outcome);
       EXPECT_EQ(Outcome(first, c.sql), c.outcome);
@@ -176,7 +176,7 @@ TEST_P(KeptStatements, AnOpenReaderKeepsItsRowsWhileAnotherCommandRunsTheSameTex
 TEST_P(KeptStatements, ADisconnectFinalizesThemEvenWhileACommandHoldsOne) {
   WithEachSetting([&](const Connection& connection) {
     for (const char* sql : {"SELECT a FROM t", "SELECT a FROM t WHERE a = 2", "INSERT INTO t SELECT 4 WHERE 0"}) {
-      Outcome(Command(connection), sql);
+      for (int time = 0; time < 2; ++time) Outcome(Command(connection), sql);
     }
     const Command holder(connection);
     const Reader reader = OpenOneRowAtATime(holder, "SELECT a FROM t");
