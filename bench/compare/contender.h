@@ -19,6 +19,9 @@ class Contender {
   virtual void Insert(std::span<const Row> rows) = 0;
   virtual void Scan(Answer& answer) = 0;
   virtual void LookUp(std::span<const int32_t> keys, Answer& answer) = 0;
+
+  // Each text is a look-up of its own, compiled afresh.
+  virtual void LookUpEach(std::span<const std::string> texts, Answer& answer) = 0;
 };
 
 std::unique_ptr<Contender> OpenWithSQLite(const std::string& file, Detail detail);

@@ -34,6 +34,7 @@ constexpr Line kLines[] = {
     {"default options: scan", Work::kScan, Detail::kVarChar, 0},
     {"default options: look-ups", Work::kScatteredLookUps, Detail::kVarChar, 0},
     {"default options: TEXT scan", Work::kScan, Detail::kText, 0},
+    {"default options: new-text look-ups", Work::kNewTextLookUps, Detail::kVarChar, 0},
     {"UseUnicode: inserts", Work::kInserts, Detail::kWideVarChar, kTuned},
     {"UseUnicode: scan, FetchAll off", Work::kScan, Detail::kWideVarChar, kTuned | kFetchAllOff},
     {"TEXT: inserts", Work::kInserts, Detail::kText, kTuned},

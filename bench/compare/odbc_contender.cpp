@@ -106,6 +106,16 @@ class OdbcContender : public Contender {
     }
   }
 
+  void LookUpEach(std::span<const std::string> texts, Answer& answer) override {
+    const Handle look_up(SQL_HANDLE_STMT, connection_.Get());
+    BindColumns(look_up);
+    for (const std::string& text : texts) {
+      look_up.Check(SQLExecDirect(look_up.Get(), SqlText(text.c_str()), SQL_NTS));
+      if (SQL_SUCCEEDED(SQLFetch(look_up.Get()))) AddRow(answer);
+      SQLFreeStmt(look_up.Get(), SQL_CLOSE);
+    }
+  }
+
  private:
   Binding DetailBinding() {
     if (detail_ == Detail::kDateTime) return {SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, &moment_};
@@ -120,7 +130,7 @@ class OdbcContender : public Contender {
                                      kDetailCapacity, 0, binding.Value, kDetailCapacity, binding.Size));
   }
 
-  void BindColumns(const Statement& statement) const {
+  void BindColumns(const Handle& statement) const {
     for (SQLUSMALLINT number = 0; const Binding& binding : bindings_) {
       statement.Check(
           SQLBindCol(statement.Get(), ++number, binding.HostType, binding.Value, kDetailCapacity, binding.Size));

@@ -64,6 +64,14 @@ class QuillonContender : public Contender {
     }
   }
 
+  void LookUpEach(std::span<const std::string> texts, Answer& answer) override {
+    const host::Command look_up(connection_);
+    for (const std::string& text : texts) {
+      look_up.Prepare(text);
+      ExecuteAndRead(look_up, answer);
+    }
+  }
+
  private:
   void DeclareDetail(const host::Command& command) const {
     static constexpr std::pair<int32_t, int32_t> kTypes[] = {

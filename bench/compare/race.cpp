@@ -16,7 +16,10 @@ class Course {
  public:
   Course(Detail detail, Work work) : detail_(detail), work_(work), rows_(MakeRows(detail)), keys_(kRows) {
     std::iota(keys_.begin(), keys_.end(), 1);
-    if (work == Work::kScatteredLookUps) std::ranges::shuffle(keys_, std::mt19937());
+    if (work != Work::kOrderedLookUps) std::ranges::shuffle(keys_, std::mt19937());
+    if (work != Work::kNewTextLookUps) return;
+    texts_.reserve(keys_.size());
+    for (const int32_t key : keys_) texts_.push_back(kLookUpTextBefore + std::to_string(key));
   }
 
   // Waiting for the disk would be the same for all, and would hide their differences.
@@ -52,7 +55,11 @@ class Course {
     if (work_ == Work::kInserts) return Fill(contender);
     if (work_ == Work::kScan) return contender.Scan(answer);
     contender.Execute("BEGIN");
-    contender.LookUp(keys_, answer);
+    if (work_ == Work::kNewTextLookUps) {
+      contender.LookUpEach(texts_, answer);
+    } else {
+      contender.LookUp(keys_, answer);
+    }
     contender.Execute("COMMIT");
   }
 
@@ -60,6 +67,7 @@ class Course {
   Work work_;
   std::vector<Row> rows_;
   std::vector<int32_t> keys_;
+  std::vector<std::string> texts_;
 };
 
 std::vector<double> RunRound(const Course& course, const std::vector<std::unique_ptr<Contender>>& contenders,

@@ -7,7 +7,8 @@
 
 namespace quillon::bench {
 
-enum class Work { kInserts, kScan, kScatteredLookUps, kOrderedLookUps };
+// kNewTextLookUps gives each look-up a text of its own, with its key written in.
+enum class Work { kInserts, kScan, kScatteredLookUps, kOrderedLookUps, kNewTextLookUps };
 
 // Lets contenders take turns at the same work, so that whatever else the machine does falls on all of them alike.
 // Returns the best time of each, in nanoseconds per row: the processor's time, in the kernel too, because none of the

@@ -51,6 +51,13 @@ class SQLiteContender : public Contender {
     }
   }
 
+  void LookUpEach(std::span<const std::string> texts, Answer& answer) override {
+    for (const std::string& text : texts) {
+      const Statement look_up = Prepare(text.c_str());
+      if (sqlite3_step(look_up.get()) == SQLITE_ROW) ReadRow(look_up.get(), answer);
+    }
+  }
+
  private:
   void Expect(int code, int expected) const {
     if (code != expected) throw std::runtime_error(sqlite3_errmsg(database_.get()));

@@ -14,6 +14,7 @@ inline constexpr int32_t kRows = 300'000;
 inline constexpr const char* kInsertText = "INSERT INTO t VALUES (?, ?, ?, ?)";
 inline constexpr const char* kScanText = "SELECT id, amount, price, detail FROM t";
 inline constexpr const char* kLookUpText = "SELECT id, amount, price, detail FROM t WHERE id = ?";
+inline constexpr const char* kLookUpTextBefore = "SELECT id, amount, price, detail FROM t WHERE id = ";  // and a key
 
 // What the last column holds. kWideVarChar is kVarChar for a program whose own text is UTF-16.
 enum class Detail { kVarChar, kWideVarChar, kText, kDateTime, kBlob };

@@ -17,33 +17,67 @@ bool ChangesRows(std::string_view keyword, bool is_query) {
 
 }  // namespace
 
-// A library that lacks the function raises.
-void EngineStatement::Finalizer::operator()(sqlite3_stmt* handle) const {
-  IgnoringFailure([&] { API->sqlite3_finalize(handle); });
-}
-
 EngineStatement::EngineStatement(TSQLiteConnection& connection, const EngineScript& script, size_t position)
-    : connection_(connection), api_(connection.API()), handle_(nullptr, {&api_}), is_first_(position == 0) {
+    : connection_(connection), api_(connection.API()), script_(script), is_first_(position == 0) {
   const std::string& text = script.Text();
   const size_t start = script.StatementStart(position);
+  start_ = start;
   if (start == text.size()) return;
-  if (text.size() >= INT_MAX) connection.CheckResult(SQLITE_TOOBIG);
+
+  const std::string keyword = script.WordAt(start);
+  is_pragma_ = keyword == "PRAGMA";
+  is_kept_ = !is_pragma_;
+  if (is_kept_) compiled_ = connection.Statements().Take(std::string_view(text).substr(start));
+  if (!compiled_) Compile(script, start);
+  if (compiled_) {
+    handle_ = compiled_->Handle();
+    end_ = start + compiled_->Text().size();
+  }
+  is_last_ = script.StatementStart(end_) == text.size();
+  const bool has_rows = ColumnCount() > 0;
+  changes_rows_ = ChangesRows(keyword, /*is_query=*/has_rows && !api_.IsWriting(handle_));
+  binder_.emplace(connection, handle_, script.ParamsBetween(start, end_), has_rows);
+}
+
+EngineStatement::~EngineStatement() { Suspend(); }
+
+bool EngineStatement::Suspend() noexcept {
+  if (!compiled_ || !is_kept_) return false;
+  IgnoringFailure([this] {
+    Reset();
+    binder_->DropCopies();
+  });
+  connection_.Statements().Give(*std::move(compiled_));
+  compiled_.reset();
+  handle_ = nullptr;
+  binder_->SetStatement(nullptr);
+  return true;
+}
+
+void EngineStatement::Resume() {
+  state_ = State::kReset;
+  compiled_ = connection_.Statements().Take(std::string_view(script_.Text()).substr(start_));
+  if (!compiled_) Compile(script_, start_);
+  handle_ = compiled_ ? compiled_->Handle() : nullptr;
+  binder_->SetStatement(handle_);
+}
+
+void EngineStatement::Compile(const EngineScript& script, size_t start) {
+  const std::string& text = script.Text();
+  if (text.size() >= INT_MAX) connection_.CheckResult(SQLITE_TOOBIG);
 
   // Counting the terminator saves the engine a copy of all the rest of the text.
   const auto length = static_cast<int>(text.size() - start + 1);
   sqlite3_stmt* handle = nullptr;
   const char* tail = nullptr;
-  connection.CheckResult(connection.RetryWhileBusy(
+  connection_.CheckResult(connection_.RetryWhileBusy(
       [&] { return api_.sqlite3_prepare_v2(api_.DatabaseHandle, text.c_str() + start, length, &handle, &tail); }));
-  handle_.reset(handle);
-
-  end_ = static_cast<size_t>(tail - text.c_str());
-  is_last_ = script.StatementStart(end_) == text.size();
-  const std::string keyword = script.WordAt(start);
-  const bool has_rows = ColumnCount() > 0;
-  is_pragma_ = keyword == "PRAGMA";
-  changes_rows_ = ChangesRows(keyword, /*is_query=*/has_rows && !api_.IsWriting(handle));
-  binder_.emplace(connection, handle, script.ParamsBetween(start, end_), has_rows);
+  const auto end = static_cast<size_t>(tail - text.c_str());
+  end_ = end;
+  if (handle) {
+    compiled_.emplace(api_, handle, std::string_view(text).substr(start, end - start),
+                      /*read_to_end=*/end == text.size());
+  }
 }
 
 void EngineStatement::Start(const TParamDescs& params, int32_t item) {

@@ -6,10 +6,12 @@
 
 #include "sqlite/param_binder.h"
 #include "sqlite/sqlite_connection.h"
+#include "sqlite/statement_cache.h"
 
 namespace quillon {
 
-// One prepared statement of a script. The script and the connection's open database must outlive it.
+// One prepared statement of a script. The script and the connection's open database must outlive it. The compiled form
+// comes from the connection's cache when the same text ran before, and goes back there at the end.
 //
 // A call that fails may run the connection's error hook, which may disconnect: whoever cleans up afterwards has to
 // look whether the statement is still there.
@@ -17,13 +19,24 @@ class EngineStatement {
  public:
   // Prepares the first statement from `position` on. Where none is left, it is one that does nothing.
   EngineStatement(TSQLiteConnection& connection, const EngineScript& script, size_t position);
+  EngineStatement(const EngineStatement&) = delete;
+  EngineStatement& operator=(const EngineStatement&) = delete;
+  ~EngineStatement();
 
-  sqlite3_stmt* Handle() const { return handle_.get(); }
+  sqlite3_stmt* Handle() const { return handle_; }
+  uint64_t Serial() const { return compiled_ ? compiled_->Serial() : 0; }
   int ColumnCount() const { return api_.sqlite3_column_count(Handle()); }
   bool IsFirst() const { return is_first_; }
   bool IsLast() const { return is_last_; }
   size_t End() const { return end_; }
   bool IsPragma() const { return is_pragma_; }
+
+  // Gives the compiled form back to the connection between executions, and keeps what the text has told. Returns
+  // whether it has; a pragma, which is compiled at every execution anyway, does not.
+  bool Suspend() noexcept;
+
+  // Takes a compiled form of the same text again, or compiles it. It raises as a first prepare would.
+  void Resume();
 
   // Binds one set of values, and runs up to the first row or to the end. It waits for locks.
   void Start(const TParamDescs& params, int32_t item);
@@ -49,11 +62,7 @@ class EngineStatement {
  private:
   enum class State : uint8_t { kReset, kOnRow, kDone, kFailed };
 
-  struct Finalizer {
-    const TSQLite3API* API;
-    void operator()(sqlite3_stmt* handle) const;
-  };
-
+  void Compile(const EngineScript& script, size_t start);
   void Reset();
   void StepToFirstRow();
 
@@ -68,13 +77,17 @@ class EngineStatement {
 
   TSQLiteConnection& connection_;
   const TSQLite3API& api_;
-  std::optional<ParamBinder> binder_;  // outlives the handle, which points into it
-  std::unique_ptr<sqlite3_stmt, Finalizer> handle_;
+  const EngineScript& script_;
+  size_t start_ = 0;
+  std::optional<CompiledStatement> compiled_;  // none where only blanks and comments are left
+  std::optional<ParamBinder> binder_;
+  sqlite3_stmt* handle_ = nullptr;  // that of compiled_
   size_t end_ = 0;
   State state_ = State::kReset;
   bool is_first_;
   bool is_last_ = true;
   bool is_pragma_ = false;
+  bool is_kept_ = false;  // a pragma works while it is compiled, and the engine compiles it at every execution
   bool changes_rows_ = false;
 };
 

@@ -102,5 +102,6 @@
 #define QUILLON_SQLITE_OPTIONAL_ENTRY_POINTS(ENTRY) \
   ENTRY(sqlite3_get_autocommit) \
   ENTRY(sqlite3_stmt_readonly) \
-  ENTRY(sqlite3_stmt_status)
+  ENTRY(sqlite3_stmt_status) \
+  ENTRY(sqlite3_clear_bindings)
 // clang-format on

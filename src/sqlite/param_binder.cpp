@@ -76,6 +76,12 @@ void ParamBinder::BindParams(const TParamDescs& params, int32_t item) {
   }
 }
 
+void ParamBinder::DropCopies() {
+  if (!holds_copies_) return;
+  api_.ClearBindings(statement_);
+  holds_copies_ = false;
+}
+
 int ParamBinder::BindValue(Slot& slot, TDataTypeCode type, const Variant& value) {
   if (!value.HasValue()) return api_.sqlite3_bind_null(statement_, slot.Number);
   const DateTimeFormats& formats = connection_.Formats();
@@ -178,12 +184,14 @@ int ParamBinder::BindWideText(Slot& slot, std::u16string_view text) {
 int ParamBinder::BindEngineText(Slot& slot, std::string_view text, sqlite3_destructor_type lifetime) {
   if (text.size() > INT_MAX) return SQLITE_TOOBIG;
   const char* start = text.empty() ? "" : text.data();
+  holds_copies_ = holds_copies_ || lifetime == SQLITE_TRANSIENT;
   return api_.sqlite3_bind_text(statement_, slot.Number, start, static_cast<int>(text.size()), lifetime);
 }
 
 int ParamBinder::BindBytes(Slot& slot, ByteView bytes, sqlite3_destructor_type lifetime) {
   if (bytes.size() > INT_MAX) return SQLITE_TOOBIG;
   if (bytes.empty()) return api_.sqlite3_bind_zeroblob(statement_, slot.Number, 0);
+  holds_copies_ = holds_copies_ || lifetime == SQLITE_TRANSIENT;
   return api_.sqlite3_bind_blob(statement_, slot.Number, bytes.data(), static_cast<int>(bytes.size()), lifetime);
 }
 

@@ -29,6 +29,12 @@ class ParamBinder {
   ParamBinder(TSQLiteConnection& connection, sqlite3_stmt* statement, std::span<const EngineParam> params,
               bool has_rows);
 
+  // Sets every parameter to null, where the statement holds a copy of a text or bytes rather than its address.
+  void DropCopies();
+
+  // Another compiled form of the same statement.
+  void SetStatement(sqlite3_stmt* statement) { statement_ = statement; }
+
   // `item` selects one set of the values of a batch. The statement must have been reset.
   void BindParams(const TParamDescs& params, int32_t item);
 
@@ -56,6 +62,7 @@ class ParamBinder {
   sqlite3_stmt* statement_;
   sqlite3_destructor_type value_lifetime_;  // of the bytes that belong to the caller
   std::vector<Slot> slots_;
+  bool holds_copies_ = false;
 };
 
 }  // namespace quillon

@@ -157,4 +157,8 @@ std::optional<int> TSQLite3API::RecompileCount(sqlite3_stmt* statement) const {
   return sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, /*resetFlg=*/0);
 }
 
+void TSQLite3API::ClearBindings(sqlite3_stmt* statement) const {
+  if (IsLinked(sqlite3_clear_bindings)) sqlite3_clear_bindings(statement);
+}
+
 }  // namespace quillon

@@ -69,6 +69,9 @@ class TSQLite3API : public TCustomSQLite3API {
   bool IsWriting(sqlite3_stmt* statement) const;
   std::optional<int> RecompileCount(sqlite3_stmt* statement) const;
 
+  // Sets every parameter of `statement` to null, where the library can.
+  void ClearBindings(sqlite3_stmt* statement) const;
+
   sqlite3* DatabaseHandle = nullptr;  // null while no database is open
 };
 

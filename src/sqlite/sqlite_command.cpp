@@ -52,6 +52,7 @@ TSQLiteConnection& TSQLiteCommand::Connection() const {
 
 void TSQLiteCommand::SetSQL(std::u16string_view text) {
   Unprepare();
+  spare_.reset();
   script_.reset();
   ResultKind = rkUnknown;
   pragma_rows_ = false;
@@ -63,31 +64,38 @@ void TSQLiteCommand::Prepare() {
   stays_prepared_ = true;
 }
 
+// A script is made of a text that is not blank.
 void TSQLiteCommand::PrepareFirstStatement() {
   statement_.reset();
   const TSQLiteConnection& connection = Connection();
-  if (Trim(SQL()).empty()) throw Exception(u"No SQL statement provided");
+  if (!script_ && Trim(SQL()).empty()) throw Exception(u"No SQL statement provided");
   if (!connection.API().DatabaseHandle) FailNotConnected();
   if (!script_ || script_->TextCodePage() != connection.EngineCodePage()) {
+    spare_.reset();
     script_ = std::make_unique<EngineScript>(SQL(), connection.EngineCodePage());
   }
-  PrepareStatement(0);
+  if (!spare_) return PrepareStatement(0);
+  std::unique_ptr<EngineStatement> statement = std::move(spare_);
+  statement->Resume();
+  statement_ = std::move(statement);
+  SetCursorState(cusPrepared);
 }
 
 void TSQLiteCommand::PrepareStatement(size_t start) {
   statement_.reset();
   statement_ = std::make_unique<EngineStatement>(*sqlite_connection_, *script_, start);
-  ++prepare_count_;
   SetCursorState(cusPrepared);
 }
 
 void TSQLiteCommand::Unprepare() {
   stays_prepared_ = false;
+  if (statement_ && statement_->IsFirst() && statement_->Suspend()) spare_ = std::move(statement_);
   statement_.reset();
   SetCursorState(cusInactive);
 }
 
 void TSQLiteCommand::ReleaseStatement() {
+  spare_.reset();
   statement_.reset();
   if (!HasPendingRows(GetCursorState())) SetCursorState(cusInactive);
 }

@@ -62,9 +62,6 @@ class TSQLiteCommand final : public TQxCommand {
   // The statement whose result is being read. Raises when a disconnect has taken it away.
   EngineStatement& Statement() const;
 
-  // Changes whenever the command prepares a statement.
-  uint32_t PrepareCount() const { return prepare_count_; }
-
   // Finalizes the statement, because its database is going away. Rows that were pending fail when they are fetched.
   void ReleaseStatement();
 
@@ -99,8 +96,8 @@ class TSQLiteCommand final : public TQxCommand {
   TSQLiteConnection* sqlite_connection_ = nullptr;
   std::unique_ptr<EngineScript> script_;  // made at the first prepare of a text
   std::unique_ptr<EngineStatement> statement_;
+  std::unique_ptr<EngineStatement> spare_;  // the first of script_, suspended between executions without Prepare()
   int64_t rows_affected_ = 0;
-  uint32_t prepare_count_ = 0;
   std::atomic<TCursorStateCode> cursor_state_ = cusInactive;  // CancelExecution() reads it on another thread
   bool stays_prepared_ = false;                               // from Prepare() to Unprepare()
   bool pragma_rows_ = false;

@@ -97,6 +97,7 @@ int TSQLiteConnection::OpenFlags() const {
 
 void TSQLiteConnection::OpenDatabase() {
   CheckResult(api_.sqlite3_open_v2(WideToUtf8(database_).c_str(), &api_.DatabaseHandle, OpenFlags(), nullptr));
+  statements_.Clear(/*keeps=*/true);  // not for a borrowed database: its lender closes it, unaware of what is kept
   if (direct_) SetLimit(SQLITE_LIMIT_EXPR_DEPTH, kDirectExpressionDepth);
   ApplyKey();
   CheckResult(api_.sqlite3_extended_result_codes(api_.DatabaseHandle, 1));
@@ -184,6 +185,7 @@ void TSQLiteConnection::Disconnect() {
 void TSQLiteConnection::ReleaseStatements() {
   const std::scoped_lock lock(commands_lock_);
   for (TSQLiteCommand* command : commands_) command->ReleaseStatement();
+  statements_.Clear(/*keeps=*/false);
 }
 
 void TSQLiteConnection::ForgetDatabase() {

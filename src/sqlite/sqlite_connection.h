@@ -15,6 +15,7 @@
 #include "sqlite/data_type_map.h"
 #include "sqlite/date_time_formats.h"
 #include "sqlite/sqlite_api.h"
+#include "sqlite/statement_cache.h"
 
 namespace quillon {
 
@@ -57,7 +58,7 @@ class TSQLiteConnection : public TQxConnection {
 
   void Connect(std::u16string_view connect_text = {}) override;
 
-  // Finalizes the statements of the commands, and rolls an open transaction back.
+  // Finalizes the statements of the commands and those kept for them, and rolls an open transaction back.
   void Disconnect() override;
   void Ping() override { ExecuteSQLText(u"SELECT 1"); }
   void Interrupt();
@@ -77,6 +78,7 @@ class TSQLiteConnection : public TQxConnection {
   bool ReservedConnectionFlagC() const override { return false; }
 
   const TSQLite3API& API() const { return api_; }
+  StatementCache& Statements() { return statements_; }  // it keeps them only for a database of its own
   const TSQLiteTypes& GetTypes() const { return types_; }
   const DateTimeFormats& Formats() const { return formats_; }
   bool Direct() const { return direct_; }
@@ -146,6 +148,7 @@ class TSQLiteConnection : public TQxConnection {
   void ApplyConnectionFormats(std::u16string date_format, std::u16string time_format);
 
   TSQLite3API api_;
+  StatementCache statements_{api_};
   TSQLiteTypes types_{*this};
   DateTimeFormats formats_;
   std::mutex commands_lock_;  // service statements may make their commands on several threads

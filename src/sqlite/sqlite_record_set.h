@@ -57,6 +57,7 @@ class TSQLiteRecordSet : public TQxRecordSet {
   int FetchBlockRows(TStoreBlockHeader* block, bool backwards) override;
   bool HasNoFields() const override { return fields_outdated_ || Fields().empty(); }
   bool RedescribeOnReopen() const override { return fields_outdated_; }
+  bool KeepsFields() const override { return true; }  // an execution finds out whether its columns have changed
   bool UnprepareWhenFetched() const override { return !IsPrepared(); }
   bool IsIdentityField(const TFieldDesc& field) const override;
   bool IdentityFieldUpdatable() const override { return true; }
@@ -84,7 +85,7 @@ class TSQLiteRecordSet : public TQxRecordSet {
 
   // Tells one compiled form of the command's statements from every other.
   struct Compilation {
-    uint32_t PrepareCount = 0;
+    uint64_t Serial = 0;
     std::optional<int> RecompileCount;
 
     bool operator==(const Compilation&) const = default;

@@ -67,7 +67,8 @@ void TSQLiteRecordSet::DescribeFields() {
 
 TSQLiteRecordSet::Compilation TSQLiteRecordSet::CurrentCompilation() const {
   const TSQLiteCommand& command = Command();
-  return {command.PrepareCount(), command.Connection().API().RecompileCount(command.Statement().Handle())};
+  const EngineStatement& statement = command.Statement();
+  return {statement.Serial(), command.Connection().API().RecompileCount(statement.Handle())};
 }
 
 // Asked after every execution that finds fields. As long as the engine runs the same program, only the types of the

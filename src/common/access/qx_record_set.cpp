@@ -16,9 +16,11 @@ TQxRecordSet::~TQxRecordSet() {
   IgnoringFailure([this] { Close(); });
 }
 
+// Fields that outlast a close were described from the text before, and Unprepare() forgets their tables.
 void TQxRecordSet::SetSQL(std::u16string_view text) {
   Close();
   Unprepare();
+  if (AutoDescribe) DropFields();
   command_->ResultKind = rkUnknown;
   command_->SetSQL(text);
 }
@@ -107,7 +109,7 @@ void TQxRecordSet::ExecuteCommand(int32_t iterations, int32_t offset) {
 void TQxRecordSet::ExecuteAndFetch(bool reopening) {
   const TParamDescs& params = command_->Params();
   ExecuteCommand(params.empty() ? 1 : params.front()->GetArraySize(), 0);
-  if ((!reopening || RedescribeOnReopen()) && (!IsPrepared() || HasNoFields())) DescribeResult();
+  if ((!reopening || RedescribeOnReopen()) && (!KeepsFields() || HasNoFields())) DescribeResult();
   try {
     if (fetch_all_on_open_) {
       FetchAll();

@@ -47,7 +47,7 @@ void TData::FinishClose() {
   is_open_ = false;
   if (filter_) filter_->FreeExpression();
   ClearStore();
-  if (AutoDescribe && !is_prepared_) DropFields();
+  if (AutoDescribe && !KeepsFields()) DropFields();
 }
 
 void TData::Reopen() {

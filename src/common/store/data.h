@@ -265,6 +265,8 @@ class TData : public TTypeClasses {
  protected:
   virtual void DoPrepare() {}
   virtual void DoUnprepare() {}
+  // Whether the fields outlast a close, for the next open to use unless they have changed.
+  virtual bool KeepsFields() const { return is_prepared_; }
   virtual void DoOpen(bool /*reopening*/) {}
   virtual void DoClose() {}
   virtual void ResetStore();

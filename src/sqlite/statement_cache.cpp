@@ -1,0 +1,76 @@
+#include "sqlite/statement_cache.h"
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <utility>
+
+#include "platform/exceptions.h"
+#include "sqlite/sqlite_api.h"
+
+namespace quillon {
+namespace {
+
+std::atomic<uint64_t> compilations = 0;
+
+}  // namespace
+
+CompiledStatement::CompiledStatement(const TSQLite3API& api, sqlite3_stmt* handle, std::string_view text,
+                                     bool read_to_end)
+    : handle_(handle, {&api}),
+      text_(text),
+      read_to_end_(read_to_end),
+      serial_(compilations.fetch_add(1, std::memory_order_relaxed) + 1) {}
+
+// The engine reads a statement up to its first semicolon outside a trigger's body, and stops there. What it stopped at
+// the end of, it might have read on past in a longer text: the last line may be a comment.
+bool CompiledStatement::CompiledFrom(std::string_view text) const {
+  return read_to_end_ ? text == text_ : text.starts_with(text_);
+}
+
+// A library that lacks the function raises.
+void CompiledStatement::Finalizer::operator()(sqlite3_stmt* handle) const {
+  IgnoringFailure([&] { API->sqlite3_finalize(handle); });
+}
+
+std::optional<CompiledStatement> StatementCache::Take(std::string_view text) {
+  const std::scoped_lock lock(lock_);
+  for (auto kept = kept_.rbegin(); kept != kept_.rend(); ++kept) {
+    if (!kept->CompiledFrom(text)) continue;
+    std::optional<CompiledStatement> taken(std::move(*kept));
+    kept_.erase(std::next(kept).base());
+    return taken;
+  }
+  return std::nullopt;
+}
+
+void StatementCache::Give(CompiledStatement statement) {
+  const size_t hash = statement.WasKept() ? 0 : std::hash<std::string_view>()(statement.Text());
+  std::optional<CompiledStatement> oldest;  // finalized once the lock is given up
+  const std::scoped_lock lock(lock_);
+  if (!keeps_) return;
+  if (!statement.WasKept()) {
+    if (std::ranges::find(seen_, hash) == seen_.end()) {
+      seen_[next_seen_++ % kRemembered] = hash;
+      return;
+    }
+    statement.MarkKept();
+  }
+  if (kept_.size() == kCapacity) {
+    oldest.emplace(std::move(kept_.front()));
+    kept_.erase(kept_.begin());
+  }
+  kept_.push_back(std::move(statement));
+}
+
+// The room is made here, so that Give(), which runs in destructors, never allocates.
+void StatementCache::Clear(bool keeps) {
+  std::vector<CompiledStatement> kept;  // finalized once the lock is given up
+  const std::scoped_lock lock(lock_);
+  kept.swap(kept_);
+  keeps_ = false;  // should the room not be had
+  if (keeps) kept_.reserve(kCapacity);
+  keeps_ = keeps;
+}
+
+}  // namespace quillon

@@ -1,0 +1,197 @@
+// A connection keeps what its commands compiled, and runs it again for the same text. None of that may show.
+
+#include <gmock/gmock.h>
+
+#include "interface/fixture.h"
+
+namespace quillon::host {
+namespace {
+
+class KeptStatements : public HostTest {
+ protected:
+  KeptStatements() { Exec(ConnectToFile(), "CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1), (2), (3)"); }
+
+  // Runs `test` on a connection to the file, with "Prepared" off and on, and rows fetched one at a time.
+  template <typename Test>
+  void WithEachSetting(Test test) {
+    for (const char* prepared : {"False", "True"}) {
+      SCOPED_TRACE(std::string("Prepared=") + prepared);
+      const Connection connection = ConnectToFile({{"Prepared", prepared}, {"FetchAll", "False"}});
+      test(connection);
+    }
+  }
+
+  // Prepares and runs `sql`, and answers its rows, the rows it changed, or its failure.
+  static std::string Outcome(const Command& command, std::string_view sql) {
+    std::string text;
+    const std::string failure = Refusal([&] {
+      command.Prepare(sql);
+      const Reader reader = command.Execute();
+      text = reader ? Rows(reader) : std::to_string(command.RowsAffected()) + " changed";
+    });
+    return failure == "(no failure)" ? text : failure;
+  }
+
+  Reader OpenOneRowAtATime(const Command& command, std::string_view sql) const {
+    command.Check(dbx.DBXCommand_SetRowSetSize(command, 1));
+    command.Prepare(sql);
+    return command.Execute();
+  }
+
+  // Fails unless no other connection holds a lock on the file.
+  void TakeTheFileAlone() const { Exec(ConnectToFile(), "BEGIN EXCLUSIVE; COMMIT"); }
+};
+QUILLON_IN_BOTH_MODES(KeptStatements);
+
+TEST_P(KeptStatements, ATextRunsAsItIsWrittenWhateverRanBefore) {
+  const struct {
+    const char* before;
+    const char* sql;
+    const char* outcome;
+  } cases[] = {
+      {"SELECT a FROM t", "SELECT a FROM t WHERE a = 2", "2"},
+      {"SELECT a FROM t -- ;", "SELECT a FROM t -- ;\nWHERE a = 2", "2"},
+      {"SELECT a FROM t;", "SELECT a FROM t; SELECT a FROM t WHERE a > 2", "3"},
+      {"SELECT 5; SELECT a FROM t WHERE a = 1", "SELECT a FROM t WHERE a = 1", "1"},
+      {"SELECT a FROM t WHERE a = 1; DELETE FROM t WHERE a = 9", "SELECT a FROM t WHERE a = 1", "1"},
+      {"SELECT a FROM t", "SELEC a FROM t", "near \"SELEC\": syntax error"},
+      {"SELECT a FROM t", "SELECT a FROM t WHERE b = 1", "no such column: b"},
+  };
+  WithEachSetting([&](const Connection& connection) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.sql);
+      const Command first(connection);
+      for (int time = 0; time < 2; ++time) Outcome(first, c.before);
+      EXPECT_EQ(Outcome(first, c.sql), c.outcome);
+      EXPECT_EQ(Outcome(Command(connection), c.sql), c.outcome);
+      EXPECT_EQ(Outcome(first, c.sql), c.outcome);
+    }
+  });
+}
+
+TEST_P(KeptStatements, APragmaTakesEffectAtEveryExecution) {
+  const struct {
+    const char* sql;
+    const char* query;
+    const char* value;
+  } steps[] = {
+      {"PRAGMA busy_timeout = 100", "PRAGMA busy_timeout", "100"},
+      {"PRAGMA busy_timeout = 200", "PRAGMA busy_timeout", "200"},
+      {"PRAGMA busy_timeout = 100", "PRAGMA busy_timeout", "100"},
+      {"PRAGMA temp_store = 1", "PRAGMA temp_store", "1"},
+      {"PRAGMA temp_store = 2", "PRAGMA temp_store", "2"},
+      {"PRAGMA temp_store = 1", "PRAGMA temp_store", "1"},
+      {"PRAGMA foreign_keys = OFF", "PRAGMA foreign_keys", "0"},
+      {"PRAGMA foreign_keys = ON", "PRAGMA foreign_keys", "1"},
+      {"PRAGMA foreign_keys = OFF", "PRAGMA foreign_keys", "0"},
+  };
+  WithEachSetting([&](const Connection& connection) {
+    const Command command(connection);
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.sql);
+      Outcome(command, step.sql);
+      EXPECT_EQ(Query(connection, step.query), step.value);
+    }
+  });
+}
+
+TEST_P(KeptStatements, ASchemaChangeTakesEffectAtTheNextExecution) {
+  const struct {
+    const char* change;
+    const char* outcome;
+  } steps[] = {
+      {"SELECT 1", "1"},
+      {"ALTER TABLE t ADD COLUMN b TEXT DEFAULT 'x'", "1|x"},
+      {"DROP TABLE t", "no such table: t"},
+      {"CREATE TABLE t (b TEXT, a INTEGER); INSERT INTO t VALUES ('y', 1)", "y|1"},
+      {"CREATE INDEX i ON t (a)", "y|1"},
+  };
+  WithEachSetting([&](const Connection& connection) {
+    Exec(ConnectToFile(), "DROP TABLE IF EXISTS t; CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1), (2)");
+    const Command command(connection);
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.change);
+      Exec(ConnectToFile(), step.change);
+      EXPECT_EQ(Outcome(command, "SELECT * FROM t WHERE a = 1"), step.outcome);
+      EXPECT_EQ(Outcome(Command(connection), "SELECT * FROM t WHERE a = 1"), step.outcome);
+    }
+  });
+}
+
+TEST_P(KeptStatements, AnExpressionTakesTheTypeOfItsValueAtEveryExecution) {
+  WithEachSetting([&](const Connection& connection) {
+    const Command command(connection);
+    command.Prepare("SELECT ? * 2");
+    const auto run = [&](bool real) {
+      command.Declare(0, real ? xtFloat : xtInt32);
+      command.Check(real ? dbx.DBXWritableRow_SetDouble(command, 0, 1.25) : dbx.DBXWritableRow_SetInt32(command, 0, 3));
+      const Reader reader = command.Execute();
+      const bool is_real = reader.Columns()[0].Type == xtFloat;
+      return (is_real ? "real " : "whole ") + Rows(reader);
+    };
+    for (const bool real : {false, true, false}) EXPECT_EQ(run(real), real ? "real 2.5" : "whole 6");
+  });
+}
+
+TEST_P(KeptStatements, NoLockIsHeldBetweenExecutions) {
+  const struct {
+    const char* sql;
+    int rows_read;  // before the reader is closed; -1 for all
+  } cases[] = {
+      {"SELECT a FROM t", 1},
+      {"SELECT a FROM t", -1},
+      {"SELECT a FROM t WHERE a > 1; SELECT a FROM t", 2},
+      {"INSERT INTO t VALUES (4)", 0},
+      {"DELETE FROM t WHERE a = 4", 0},
+  };
+  WithEachSetting([&](const Connection& connection) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.sql);
+      for (int time = 0; time < 2; ++time) {
+        const Command command(connection);
+        if (const Reader reader = OpenOneRowAtATime(command, c.sql)) {
+          for (int row = 0; row != c.rows_read && reader.Next(); ++row) continue;
+        }
+      }
+      EXPECT_EQ(Refusal([&] { TakeTheFileAlone(); }), "(no failure)");
+    }
+  });
+}
+
+TEST_P(KeptStatements, AnOpenReaderKeepsItsRowsWhileAnotherCommandRunsTheSameText) {
+  WithEachSetting([&](const Connection& connection) {
+    const Command first(connection);
+    const Reader reader = OpenOneRowAtATime(first, "SELECT a FROM t");
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(reader.Text(0), "1");
+
+    const Command second(connection);
+    EXPECT_EQ(Outcome(second, "SELECT a FROM t"), "1; 2; 3");
+    EXPECT_EQ(Rows(OpenOneRowAtATime(Command(connection), "SELECT a FROM t")), "1; 2; 3");
+    EXPECT_EQ(Rows(reader), "2; 3");
+    EXPECT_EQ(Outcome(second, "SELECT a FROM t"), "1; 2; 3");
+  });
+}
+
+TEST_P(KeptStatements, ADisconnectFinalizesThemEvenWhileACommandHoldsOne) {
+  WithEachSetting([&](const Connection& connection) {
+    for (const char* sql : {"SELECT a FROM t", "SELECT a FROM t WHERE a = 2", "INSERT INTO t SELECT 4 WHERE 0"}) {
+      for (int time = 0; time < 2; ++time) Outcome(Command(connection), sql);
+    }
+    const Command holder(connection);
+    const Reader reader = OpenOneRowAtATime(holder, "SELECT a FROM t");
+    ASSERT_TRUE(reader.Next());
+
+    connection.Check(dbx.DBXConnection_Disconnect(connection));
+    TakeTheFileAlone();
+    Exec(ConnectToFile(), "DROP TABLE t; CREATE TABLE t (a TEXT); INSERT INTO t VALUES ('new')");
+    Exec(connection, "SELECT 1");  // connects again, which a prepare would not
+    EXPECT_EQ(Outcome(Command(connection), "SELECT a FROM t"), "new");
+    EXPECT_EQ(Outcome(holder, "SELECT a FROM t"), "new");
+    EXPECT_EQ(Outcome(Command(connection), "SELECT a FROM t WHERE a = 2"), "");
+    Exec(ConnectToFile(), "DROP TABLE t; CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1), (2), (3)");
+  });
+}
+
+}  // namespace
+}  // namespace quillon::host
