@@ -17,7 +17,8 @@ bool ChangesRows(std::string_view keyword, bool is_query) {
 
 }  // namespace
 
-EngineStatement::EngineStatement(TSQLiteConnection& connection, const EngineScript& script, size_t position)
+EngineStatement::EngineStatement(TSQLiteConnection& connection, const EngineScript& script, size_t position,
+                                 bool afresh)
     : connection_(connection), api_(connection.API()), script_(script), is_first_(position == 0) {
   const std::string& text = script.Text();
   const size_t start = script.StatementStart(position);
@@ -27,7 +28,7 @@ EngineStatement::EngineStatement(TSQLiteConnection& connection, const EngineScri
   const std::string keyword = script.WordAt(start);
   is_pragma_ = keyword == "PRAGMA";
   is_kept_ = !is_pragma_;
-  if (is_kept_) compiled_ = connection.Statements().Take(std::string_view(text).substr(start));
+  if (is_kept_ && !afresh) compiled_ = connection.Statements().Take(std::string_view(text).substr(start));
   if (!compiled_) Compile(script, start);
   if (compiled_) {
     handle_ = compiled_->Handle();

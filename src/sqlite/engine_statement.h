@@ -17,8 +17,10 @@ namespace quillon {
 // look whether the statement is still there.
 class EngineStatement {
  public:
-  // Prepares the first statement from `position` on. Where none is left, it is one that does nothing.
-  EngineStatement(TSQLiteConnection& connection, const EngineScript& script, size_t position);
+  // Prepares the first statement from `position` on. Where none is left, it is one that does nothing. It takes what
+  // the connection kept of the same text, unless `afresh`: only a compilation finds what is wrong with a text now, such
+  // as a table that has been dropped since.
+  EngineStatement(TSQLiteConnection& connection, const EngineScript& script, size_t position, bool afresh = false);
   EngineStatement(const EngineStatement&) = delete;
   EngineStatement& operator=(const EngineStatement&) = delete;
   ~EngineStatement();

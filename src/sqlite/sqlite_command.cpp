@@ -59,13 +59,14 @@ void TSQLiteCommand::SetSQL(std::u16string_view text) {
   TQxCommand::SetSQL(text);
 }
 
+// The host prepares to learn what is wrong with its text, and so the first statement is compiled again.
 void TSQLiteCommand::Prepare() {
-  if (!statement_) PrepareFirstStatement();
+  if (!statement_) PrepareFirstStatement(/*afresh=*/true);
   stays_prepared_ = true;
 }
 
 // A script is made of a text that is not blank.
-void TSQLiteCommand::PrepareFirstStatement() {
+void TSQLiteCommand::PrepareFirstStatement(bool afresh) {
   statement_.reset();
   const TSQLiteConnection& connection = Connection();
   if (!script_ && Trim(SQL()).empty()) throw Exception(u"No SQL statement provided");
@@ -74,16 +75,17 @@ void TSQLiteCommand::PrepareFirstStatement() {
     spare_.reset();
     script_ = std::make_unique<EngineScript>(SQL(), connection.EngineCodePage());
   }
-  if (!spare_) return PrepareStatement(0);
+  if (afresh) spare_.reset();
+  if (!spare_) return PrepareStatement(0, afresh);
   std::unique_ptr<EngineStatement> statement = std::move(spare_);
   statement->Resume();
   statement_ = std::move(statement);
   SetCursorState(cusPrepared);
 }
 
-void TSQLiteCommand::PrepareStatement(size_t start) {
+void TSQLiteCommand::PrepareStatement(size_t start, bool afresh) {
   statement_.reset();
-  statement_ = std::make_unique<EngineStatement>(*sqlite_connection_, *script_, start);
+  statement_ = std::make_unique<EngineStatement>(*sqlite_connection_, *script_, start, afresh);
   SetCursorState(cusPrepared);
 }
 

@@ -86,8 +86,8 @@ class TSQLiteCommand final : public TQxCommand {
  private:
   void RunWithReport(const std::function<void()>& execution);
   void RecordMarker(TParamDescs& params, std::u16string_view name, std::u16string& result);
-  void PrepareFirstStatement();
-  void PrepareStatement(size_t start);
+  void PrepareFirstStatement(bool afresh = false);
+  void PrepareStatement(size_t start, bool afresh = false);
   void RunText(int32_t item, bool keep_rows);
   void RunLeadingStatements(int32_t item);
   void FinishStatement();

@@ -158,8 +158,41 @@ TEST_P(KeptStatements, NoLockIsHeldBetweenExecutions) {
   });
 }
 
+TEST_P(KeptStatements, APreparedTextIsCheckedAtThePrepareAndAnotherAtTheExecution) {
+  for (const bool prepared : {false, true}) {
+    SCOPED_TRACE(prepared ? "Prepared=True" : "Prepared=False");
+    const Connection connection = ConnectToFile({{"Prepared", prepared ? "True" : "False"}});
+    Exec(connection, "CREATE TABLE u (a INTEGER)");
+    for (int time = 0; time < 2; ++time) Outcome(Command(connection), "SELECT a FROM u");
+    Exec(connection, "DROP TABLE u");
+
+    const Command command(connection);
+    const std::string at_prepare = Refusal([&] { command.Prepare("SELECT a FROM u"); });
+    const std::string at_execution = Refusal([&] { command.Execute(); });
+    EXPECT_EQ(at_prepare, prepared ? "no such table: u" : "(no failure)");
+    EXPECT_EQ(at_execution, "no such table: u");
+  }
+}
+
+TEST_P(KeptStatements, AValueOfOneCommandNeverReachesAnotherThatRunsTheSameText) {
+  WithEachSetting([&](const Connection& connection) {
+    const Command writer(connection);
+    writer.Declare(0, xtInt32);
+    writer.Declare(1, xtInt32);
+    writer.Check(dbx.DBXWritableRow_SetInt32(writer, 0, 7));
+    writer.Check(dbx.DBXWritableRow_SetInt32(writer, 1, 8));
+    for (int time = 0; time < 2; ++time) EXPECT_EQ(Outcome(writer, "SELECT quote(?), quote(?)"), "7|8");
+
+    const Command other(connection);
+    other.Declare(1, xtInt32);
+    other.Check(dbx.DBXWritableRow_SetInt32(other, 1, 9));
+    EXPECT_EQ(Outcome(other, "SELECT quote(?), quote(?)"), "NULL|9");
+  });
+}
+
 TEST_P(KeptStatements, AnOpenReaderKeepsItsRowsWhileAnotherCommandRunsTheSameText) {
   WithEachSetting([&](const Connection& connection) {
+    for (int time = 0; time < 2; ++time) Outcome(Command(connection), "SELECT a FROM t");
     const Command first(connection);
     const Reader reader = OpenOneRowAtATime(first, "SELECT a FROM t");
     ASSERT_TRUE(reader.Next());
