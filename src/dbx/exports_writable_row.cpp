@@ -66,9 +66,10 @@ DbxStatus DBX_CALL DBXWritableRow_SetInt64(DbxHandle row, int32_t ordinal, int64
 }
 
 DbxStatus DBX_CALL DBXWritableRow_SetSingle(DbxHandle row, int32_t ordinal, float value) {
-  // Widening a signalling NaN raises invalid operation.
-  const TMaskedFloatingPoint masked;
-  return SetValue(row, ordinal, double{value});
+  // Widening a signalling NaN raises invalid operation, so it waits in memory until the guard has masked that.
+  const volatile float stored = value;
+  return Guarded<TQxSQLCommandWrapper>(row,
+                                       [&](auto& self) { return self.ApplyParameterValue(ordinal, double{stored}); });
 }
 
 DbxStatus DBX_CALL DBXWritableRow_SetDouble(DbxHandle row, int32_t ordinal, double value) {

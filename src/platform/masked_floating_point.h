@@ -36,7 +36,9 @@ class TMaskedFloatingPoint {
   TMaskedFloatingPoint& operator=(const TMaskedFloatingPoint&) = delete;
 
   // Runs `callback`, the host's code, with the host's own settings, as the innermost library entry on this thread that
-  // masked them found them; the flags that the callback raises are the host's from then on. Then masks again.
+  // masked them found them; the flags that the callback raises are the host's from then on. Then masks again. Where the
+  // host had masked every exception, the callback runs in the library's settings, and the entry's exit puts back what
+  // it found: flags that the callback raised in MXCSR are not kept.
   template <typename Callback>
   static void RunAsHost(Callback&& callback) {
     TMaskedFloatingPoint* const entry = Innermost();
