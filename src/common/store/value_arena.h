@@ -13,7 +13,8 @@ namespace quillon {
 // chunk of many values, not per value. Every piece is preceded by the address of the chunk that it was carved from, or
 // by null when it came from the heap, and Free() takes either. A chunk counts its pieces and goes back to the heap with
 // the last of them: a value outlives its row, its block and the arena for as long as someone holds it. A chunk that
-// only the arena still holds is carved again from its start. Not thread-safe: it belongs to one store.
+// only the arena still holds is carved again from its start. Not thread-safe: it belongs to one store, and a value
+// carved from it is released on the thread that uses the store, since the count of its chunk is shared with others.
 class TValueArena {
  public:
   static constexpr size_t kChunkSize = 16 * 1024;
