@@ -6,7 +6,13 @@
 namespace quillon {
 namespace {
 
+// On Linux in the static part of each thread's storage: reaching it takes no call, and a library that is loaded and
+// unloaded again and again leaves no stale entries in the dynamic part, which LeakSanitizer would misread.
+#ifdef _WIN32
 thread_local TMaskedFloatingPoint* innermost = nullptr;
+#else
+[[gnu::tls_model("initial-exec")]] thread_local TMaskedFloatingPoint* innermost = nullptr;
+#endif
 
 uint16_t ReadX87Status() {
   uint16_t status = 0;
