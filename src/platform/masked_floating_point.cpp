@@ -46,9 +46,15 @@ void WriteX87Flags(uint16_t status, uint16_t flags) {
 TMaskedFloatingPoint* TMaskedFloatingPoint::Innermost() noexcept { return innermost; }
 
 void TMaskedFloatingPoint::MaskForLibrary() noexcept {
-  found_.X87Status = ReadX87Status();
   WriteSse(found_.Sse | kSseMasks);
-  if ((found_.X87Control & kX87Masks) != kX87Masks) WriteX87Control(found_.X87Control | kX87Masks);
+  x87_saved_ = (found_.X87Control & kX87Masks) != kX87Masks;
+  if (x87_saved_) {
+    // Keeps the host's x87 environment, its flags with it, and masks every x87 exception. Some processors take as long
+    // to change the control word as to store and load the whole environment, which does it once each way.
+    asm volatile("fnstenv %0" : "=m"(x87_environment_)::"memory");
+  } else {
+    found_.X87Status = ReadX87Status();
+  }
   masked_here_ = true;
   outer_ = std::exchange(innermost, this);
 }
@@ -56,9 +62,13 @@ void TMaskedFloatingPoint::MaskForLibrary() noexcept {
 void TMaskedFloatingPoint::GiveBack() noexcept {
   innermost = outer_;
   masked_here_ = false;
-  // The flags first, so that none is pending under an unmasked control word that the host did not have pending.
-  if (((ReadX87Status() ^ found_.X87Status) & kX87Flags) != 0) WriteX87Flags(found_.X87Status, kX87Flags);
-  WriteX87Control(found_.X87Control);
+  if (x87_saved_) {
+    // The host's control word and flags as they were; the stack is empty between calls, as it was then.
+    asm volatile("fldenv %0" ::"m"(x87_environment_) : "memory");
+  } else {
+    if (((ReadX87Status() ^ found_.X87Status) & kX87Flags) != 0) WriteX87Flags(found_.X87Status, kX87Flags);
+    WriteX87Control(found_.X87Control);
+  }
   WriteSse(found_.Sse);
 }
 

@@ -58,7 +58,7 @@ class TMaskedFloatingPoint {
   struct TSettings {
     uint32_t Sse;
     uint16_t X87Control;
-    uint16_t X87Status;  // read only where the host had unmasked an exception
+    uint16_t X87Status;  // read only where the host had unmasked an SSE exception, and no x87 one
 
     bool IsMasked() const { return (Sse & kSseMasks) == kSseMasks && (X87Control & kX87Masks) == kX87Masks; }
   };
@@ -71,6 +71,8 @@ class TMaskedFloatingPoint {
   [[gnu::noinline]] void GiveBack() noexcept;
 
   TSettings found_;
+  unsigned char x87_environment_[28];  // control, status and tag words and the last operation's addresses
+  bool x87_saved_ = false;             // whether the host's x87 unit had an exception unmasked, and so is kept there
   bool masked_here_ = false;
   TMaskedFloatingPoint* outer_;  // the entry that masked before this one on this thread, set by MaskForLibrary()
 };
