@@ -5,8 +5,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "growth.h"
 #include "race.h"
@@ -14,7 +16,23 @@
 namespace quillon::bench {
 namespace {
 
-enum Option { kTuned = 1, kFetchAllOff = 2 };
+enum Option { kTuned = 1, kFetchAllOff = 2, kPascalHost = 4 };
+
+// Gives the thread, for the length of a scope, the floating-point settings of a program written in Pascal, whose
+// run-time library unmasks invalid operation, division by zero and overflow: every contender then runs under them.
+class PascalSettings {
+ public:
+  PascalSettings() {
+    std::fegetenv(&saved_);
+    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  }
+  ~PascalSettings() { std::fesetenv(&saved_); }
+  PascalSettings(const PascalSettings&) = delete;
+  PascalSettings& operator=(const PascalSettings&) = delete;
+
+ private:
+  std::fenv_t saved_{};
+};
 
 struct Line {
   std::string_view Name;
@@ -35,6 +53,9 @@ constexpr Line kLines[] = {
     {"default options: look-ups", Work::kScatteredLookUps, Detail::kVarChar, 0},
     {"default options: TEXT scan", Work::kScan, Detail::kText, 0},
     {"default options: new-text look-ups", Work::kNewTextLookUps, Detail::kVarChar, 0},
+    {"Pascal host: inserts", Work::kInserts, Detail::kVarChar, kPascalHost},
+    {"Pascal host: scan", Work::kScan, Detail::kVarChar, kPascalHost},
+    {"Pascal host: look-ups", Work::kScatteredLookUps, Detail::kVarChar, kPascalHost},
     {"UseUnicode: inserts", Work::kInserts, Detail::kWideVarChar, kTuned},
     {"UseUnicode: scan, FetchAll off", Work::kScan, Detail::kWideVarChar, kTuned | kFetchAllOff},
     {"TEXT: inserts", Work::kInserts, Detail::kText, kTuned},
@@ -76,8 +97,8 @@ class Comparison {
 
   void RunOnSystemEngine(const host::Driver& driver) const {
     std::printf(
-        "%d rows in a file, SQLite %s. \"Tuned\", and all below the default options: Prepared and "
-        "EnableLargeint on.\n",
+        "%d rows in a file, SQLite %s. \"Tuned\", and all below the Pascal host: Prepared and EnableLargeint on.\n"
+        "The Pascal host has the default options, and invalid operation, division by zero and overflow unmasked.\n",
         kRows, sqlite3_libversion());
     if (std::ranges::any_of(kLines, [this](const Line& line) { return IsChosen(line.Name); })) RunLines(driver);
     if (IsChosen("memory")) ReportMemory(driver, NewFile("memory.db"));
@@ -96,7 +117,10 @@ class Comparison {
     contenders.push_back(
         OpenWithQuillon(NewFile("quillon.db"), line.Column, driver, ParametersOf(line.Options, line.Column)));
     contenders.push_back(OpenWithOdbc(NewFile("odbc.db"), line.Column, !(line.Options & kFetchAllOff)));
+    std::optional<PascalSettings> pascal;
+    if (line.Options & kPascalHost) pascal.emplace();
     const std::vector<double> times = Race(contenders, line.Column, line.Task);
+    pascal.reset();
 
     const double ratio = times[1] / times[0];
     std::printf("%-34s %12.0f %9.2f %7.2f", line.Name.data(), times[0], ratio, times[2] / times[0]);
