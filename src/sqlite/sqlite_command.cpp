@@ -1,6 +1,7 @@
 #include "sqlite/sqlite_command.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/exceptions.h"
 #include "platform/scope_exit.h"
@@ -59,9 +60,9 @@ void TSQLiteCommand::SetSQL(std::u16string_view text) {
   TQxCommand::SetSQL(text);
 }
 
-// The host prepares to learn what is wrong with its text, and so the first statement is compiled again.
 void TSQLiteCommand::Prepare() {
-  if (!statement_) PrepareFirstStatement(/*afresh=*/true);
+  const bool afresh = std::exchange(compiles_afresh_, false);
+  if (!statement_) PrepareFirstStatement(afresh);
   stays_prepared_ = true;
 }
 

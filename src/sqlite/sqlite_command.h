@@ -43,6 +43,9 @@ class TSQLiteCommand final : public TQxCommand {
 
   // A prepared command that has lost its statement to a disconnect prepares itself again when it next runs.
   void Prepare() override;
+  // Makes the next Prepare() compile the first statement afresh instead of taking what the connection kept of it: only
+  // a compilation finds what is wrong with the text now, such as a table that has been dropped since.
+  void CompileAfresh() { compiles_afresh_ = true; }
   void Unprepare() override;
   bool IsPrepared() const override { return statement_ != nullptr; }
 
@@ -99,7 +102,9 @@ class TSQLiteCommand final : public TQxCommand {
   std::unique_ptr<EngineStatement> spare_;  // the first of script_, suspended between executions without Prepare()
   int64_t rows_affected_ = 0;
   std::atomic<TCursorStateCode> cursor_state_ = cusInactive;  // CancelExecution() reads it on another thread
-  bool stays_prepared_ = false;                               // from Prepare() to Unprepare()
+  bool stays_prepared_ = false;
+  bool compiles_afresh_ =
+      false;  // at the next Prepare()                               // from Prepare() to Unprepare()
   bool pragma_rows_ = false;
   bool executing_ = false;
 };

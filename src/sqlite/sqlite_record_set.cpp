@@ -22,6 +22,11 @@ TSQLiteRecordSet::~TSQLiteRecordSet() {
   IgnoringFailure([this] { Close(); });
 }
 
+void TSQLiteRecordSet::Prepare() {
+  if (!IsPrepared()) Command().CompileAfresh();
+  TQxRecordSet::Prepare();
+}
+
 void TSQLiteRecordSet::DoPrepare() {
   TQxRecordSet::DoPrepare();
   Command().SetResultKind();

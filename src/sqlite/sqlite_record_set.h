@@ -30,6 +30,10 @@ class TSQLiteRecordSet : public TQxRecordSet {
 
   TSQLiteCommand& Command() const { return static_cast<TSQLiteCommand&>(GetCommand()); }
 
+  // The host prepares to learn what is wrong with its text, and so the command compiles it afresh. An execution of a
+  // set that is not prepared prepares it too, and takes what the connection kept.
+  void Prepare() override;
+
   // An Open() that follows reads the rows of this execution, and does not run the statement again.
   void ExecuteCommand(int32_t iterations, int32_t offset) override;
   void MoveToEnd() override;
