@@ -1,3 +1,4 @@
+#include "sqlite/engine_statement.h"
 #include "sqlite/provider_fixture.h"
 
 namespace quillon {
@@ -169,6 +170,22 @@ TEST_P(SQLiteCommand, AStatementThatIsNotBeingReadHoldsNoLock) {
   EXPECT_EQ(ErrorCodeOf([&] { insert.Run(); }), SQLITE_BUSY);
   Sql(*writer, u"COMMIT");
   Sql(*connection_, u"VACUUM");  // refused while any statement is in progress
+}
+
+TEST_P(SQLiteCommand, AnUnpreparedTextRunsWhatTheConnectionKeptAndAPrepareCompilesItAfresh) {
+  UseFile();
+  // The compilation that an open set of the text reads, one row at a time.
+  const auto compilation = [&](bool prepared) {
+    Query select(*connection_, u"SELECT a FROM t", {{pidFetchRows, 1}});
+    if (prepared) select.Prepare();
+    select.Open();
+    return select.Command().Statement().Serial();
+  };
+  compilation(false);  // a text that runs once is not kept
+  const uint64_t kept = compilation(false);
+  EXPECT_EQ(compilation(false), kept);
+  EXPECT_EQ(compilation(false), kept);
+  EXPECT_NE(compilation(true), kept);
 }
 
 TEST_P(SQLiteCommand, APragmaThatWorksRowByRowRunsToItsEnd) {
