@@ -28,7 +28,9 @@ DbxStatus GetParameter(DbxHandle command, int32_t ordinal, TDataTypeCode type, v
 template <bool (TMemSQLCursor::*Getter)(int, void*)>
 DbxStatus GetValue(DbxHandle row, int32_t ordinal, TDataTypeCode type, void* buffer, DbxBool* is_null) {
   if (!IsHandleOf<TMemSQLCursor>(row)) return GetParameter(row, ordinal, type, buffer, is_null);
-  return Guarded<TMemSQLCursor>(row, [=](auto& self) { *is_null = ToDbxBool((self.*Getter)(ordinal, buffer)); });
+  return GuardedCopying<TMemSQLCursor>(
+      row, [=](const auto& self) { return self.CopiesOnly(ordinal, type); },
+      [=](auto& self) { *is_null = ToDbxBool((self.*Getter)(ordinal, buffer)); });
 }
 
 TDbxStatus HandOut(TByteCount bytes, int64_t* count, DbxBool* is_null) {
@@ -61,7 +63,8 @@ DbxStatus DBX_CALL DBXReader_GetColumnMetadata(DbxHandle reader, int32_t ordinal
 }
 
 DbxStatus DBX_CALL DBXReader_Next(DbxHandle reader) {
-  return Guarded<TMemSQLCursor>(reader, [](auto& self) { return self.Next(); });
+  return GuardedCopying<TMemSQLCursor>(
+      reader, [](const auto& self) { return self.HasNextAtHand(); }, [](auto& self) { return self.Next(); });
 }
 
 DbxStatus DBX_CALL DBXRow_GetString(DbxHandle row, int32_t ordinal, char* value, DbxBool* is_null) {
@@ -136,15 +139,19 @@ DbxStatus DBX_CALL DBXRow_GetBytes(DbxHandle row, int32_t ordinal, int64_t offse
     *returned_length = 0;
     return GetParameter(row, ordinal, fdtUnknown, bytes, is_null, length);
   }
-  return Guarded<TMemSQLCursor>(row, [=](auto& self) {
-    return HandOut(self.GetBytes(ordinal, offset, length, bytes, value_offset), returned_length, is_null);
-  });
+  return GuardedCopying<TMemSQLCursor>(
+      row, [=](const auto& self) { return self.CopiesBytesOnly(ordinal); },
+      [=](auto& self) {
+        return HandOut(self.GetBytes(ordinal, offset, length, bytes, value_offset), returned_length, is_null);
+      });
 }
 
 DbxStatus DBX_CALL DBXRow_GetByteLength(DbxHandle row, int32_t ordinal, int64_t* length, DbxBool* is_null) {
   if (IsHandleOf<TQxSQLCommandWrapper>(row)) return HandOut({}, length, is_null);
   if (!IsHandleOf<TMemSQLCursor>(row)) return dsNotSupported;
-  return Guarded<TMemSQLCursor>(row, [=](auto& self) { return HandOut(self.GetByteLength(ordinal), length, is_null); });
+  return GuardedCopying<TMemSQLCursor>(
+      row, [=](const auto& self) { return self.CopiesBytesOnly(ordinal); },
+      [=](auto& self) { return HandOut(self.GetByteLength(ordinal), length, is_null); });
 }
 
 DbxStatus DBX_CALL DBXRow_GetObjectTypeName(DbxHandle reader, int32_t ordinal, DbxChar* name, int32_t /*unused*/) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "dbx/qx_sql_object.h"
 #include "platform/masked_floating_point.h"
@@ -18,14 +20,11 @@ bool IsHandleOf(DbxHandle handle) {
   return handle && Object::Serves(static_cast<TQxSQLObject*>(handle)->Kind());
 }
 
-// Runs `action` on the `Object` behind a handle, and turns whatever it raises into dsFailed and a message on that
-// object. An action that returns no status has succeeded. No floating-point exception traps meanwhile, and the host
-// gets its own settings back.
+namespace guard_detail {
+
+// Runs `action`, and turns whatever it raises into dsFailed and a message on `object`, masked for handling it.
 template <typename Object, typename Action>
-DbxStatus Guarded(DbxHandle handle, Action action) noexcept {
-  const TMaskedFloatingPoint masked;
-  if (!IsHandleOf<Object>(handle)) return dsInvalidHandle;
-  auto& object = static_cast<Object&>(*static_cast<TQxSQLObject*>(handle));
+DbxStatus Run(Object& object, Action& action, std::optional<TMaskedFloatingPoint>& masked) noexcept {
   try {
     if constexpr (std::is_void_v<decltype(action(object))>) {
       action(object);
@@ -34,9 +33,35 @@ DbxStatus Guarded(DbxHandle handle, Action action) noexcept {
       return ToDbxResult(action(object));
     }
   } catch (...) {
+    if (!masked) masked.emplace();
     object.HandleException();
     return dsFailed;
   }
+}
+
+}  // namespace guard_detail
+
+// Runs `action` on the `Object` behind a handle, and turns whatever it raises into dsFailed and a message on that
+// object. An action that returns no status has succeeded. No floating-point exception traps meanwhile, and the host
+// gets its own settings back.
+template <typename Object, typename Action>
+DbxStatus Guarded(DbxHandle handle, Action action) noexcept {
+  std::optional<TMaskedFloatingPoint> masked(std::in_place);
+  if (!IsHandleOf<Object>(handle)) return dsInvalidHandle;
+  return guard_detail::Run(static_cast<Object&>(*static_cast<TQxSQLObject*>(handle)), action, masked);
+}
+
+// Guarded(), for the calls on the path of a row, most of which only copy a value. Masking and giving back the host's
+// settings costs more than such a call when the host has unmasked an exception, so it is done only where
+// `copies_only(object)` cannot tell that the call will run no floating-point instruction, and before a failure is
+// handled.
+template <typename Object, typename CopiesOnly, typename Action>
+DbxStatus GuardedCopying(DbxHandle handle, CopiesOnly copies_only, Action action) noexcept {
+  if (!IsHandleOf<Object>(handle)) return dsInvalidHandle;
+  auto& object = static_cast<Object&>(*static_cast<TQxSQLObject*>(handle));
+  std::optional<TMaskedFloatingPoint> masked;
+  if (!copies_only(std::as_const(object))) masked.emplace();
+  return guard_detail::Run(object, action, masked);
 }
 
 }  // namespace quillon

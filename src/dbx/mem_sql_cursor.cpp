@@ -79,6 +79,10 @@ TDbxStatus TMemSQLCursor::Next() {
   return dsOk;
 }
 
+bool TMemSQLCursor::HasNextAtHand() const {
+  return (state_ == State::kNoRow || state_ == State::kOnRow) && data_->IsOpen() && data_->HasNextRecordAtHand();
+}
+
 void TMemSQLCursor::Close() {
   LeaveRow();
   if (data_->IsOpen()) data_->Close();

@@ -56,6 +56,13 @@ class TMemSQLCursor : public TQxSQLObject {
 
   // dsOk or dsEndOfData.
   TDbxStatus Next();
+
+  // Whether Next(), a getter or the two that read bytes will only move and copy bits, and run no floating-point
+  // instruction: then a host's settings need not be masked for the call. A getter is named by the type that its
+  // export hands out. The code that these answer true for must stay free of floating point.
+  bool HasNextAtHand() const;
+  bool CopiesOnly(int column, TDataTypeCode getter) const;
+  bool CopiesBytesOnly(int column) const;
   void Close();
 
   // Closes the cursor because its connection goes. If it was open, Next() fails from now on, so that the host does not

@@ -19,7 +19,8 @@ constexpr uint64_t SetOf(Types... types) {
 
 constexpr uint64_t kAllTypes = ~uint64_t{0};
 constexpr uint64_t kShortTypes = SetOf(fdtInt8, fdtUInt8, fdtInt16, fdtUInt16, fdtBoolean);
-constexpr uint64_t kLongTypes = kShortTypes | SetOf(fdtInt32, fdtUInt32, fdtDate, fdtTime);
+constexpr uint64_t kWholeTypes = kShortTypes | SetOf(fdtInt32, fdtUInt32);
+constexpr uint64_t kLongTypes = kWholeTypes | SetOf(fdtDate, fdtTime);
 constexpr uint64_t kRealTypes = SetOf(fdtSingle, fdtFloat, fdtCurrency);
 constexpr uint64_t kDecimalTypes = SetOf(fdtInt64, fdtBCD, fdtFMTBCD);
 constexpr uint64_t kMomentTypes = SetOf(fdtDate, fdtTime, fdtDateTime);
@@ -72,6 +73,41 @@ TextForm FormOf(const TFieldDesc& field) { return IsWideMemo(field.GetDataType()
 bool HoldsBytes(const TFieldDesc& field) { return kBytesTypes & SetOf(field.GetDataType()); }
 
 }  // namespace
+
+// The getters read these types of column with integer instructions and copies alone.
+bool TMemSQLCursor::CopiesOnly(int column, TDataTypeCode getter) const {
+  if (column < 0 || column >= GetColumnCount()) return false;
+  const uint64_t type = SetOf(Field(column).GetDataType());
+  switch (getter) {
+    case fdtBoolean:
+    case fdtUInt8:
+    case fdtInt8:
+    case fdtInt16:
+      return type & kShortTypes;
+    case fdtInt32:
+    case fdtDate:
+    case fdtTime:
+      return type & kWholeTypes;
+    case fdtInt64:
+      return type & (kWholeTypes | SetOf(fdtInt64));
+    case fdtFMTBCD:
+      return type & SetOf(fdtInt64);
+    case fdtFloat:
+      return type & SetOf(fdtFloat);
+    case fdtString:
+      return type & kAnsiTypes;
+    case fdtWideString:
+      return type & kWideTypes;
+    default:
+      return false;
+  }
+}
+
+bool TMemSQLCursor::CopiesBytesOnly(int column) const {
+  if (column < 0 || column >= GetColumnCount()) return false;
+  const TFieldDesc& field = Field(column);
+  return field.BlobFlag() || HoldsBytes(field);
+}
 
 const uint8_t* TMemSQLCursor::StoredValue(const TFieldDesc& field) {
   if (state_ != State::kOnRow || data_->IsFieldNull(field, record_.data())) return nullptr;
@@ -136,9 +172,12 @@ bool TMemSQLCursor::GetSingle(int column, void* buffer) {
   return is_single ? GetExported(column, kRealTypes, buffer) : GetDouble(column, buffer);
 }
 
+// A double is copied as bits: loading it into an x87 register would raise invalid operation for a signalling NaN.
 bool TMemSQLCursor::GetDouble(int column, void* buffer) {
-  return GetAs(column, kRealTypes,
-               [buffer](const TFieldDesc& field, const uint8_t* stored) { Store(buffer, RealOf(field, stored)); });
+  return GetAs(column, kRealTypes, [buffer](const TFieldDesc& field, const uint8_t* stored) {
+    if (field.GetDataType() == fdtFloat) return MoveBytes(stored, buffer, sizeof(double));
+    Store(buffer, RealOf(field, stored));
+  });
 }
 
 bool TMemSQLCursor::GetBcd(int column, void* buffer) {

@@ -86,6 +86,25 @@ TEST_P(PascalHost, ValuesPastTheRangeOfADoubleGiveWhatTheEngineGives) {
   for (const auto& c : cases) EXPECT_EQ(Select(c.sql), c.outcome) << c.sql;
 }
 
+// Reading a row at hand leaves the host's settings as they are, but without FetchAll the engine computes each block
+// of rows while the host moves to its first.
+TEST_P(PascalHost, RowsThatTheEngineComputesWhileTheyAreReadDoNotTrap) {
+  for (const char* fetch_all : {"True", "False"}) {
+    const Connection reading = Connect({{"FetchAll", fetch_all}});
+    const Command overflowing(reading);
+    EXPECT_EQ(AsPascalHost([&] {
+                const Reader reader = overflowing.Execute(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                    "SELECT i, i * 1e308 * 10, 'row ' || i FROM n");
+                std::string last;
+                while (reader.Next()) last = *reader.Text(0) + " " + *reader.Text(1) + " " + *reader.Text(2);
+                return std::optional(last);
+              }),
+              "100 inf row 100")
+        << fetch_all;
+  }
+}
+
 TEST_P(PascalHost, AnInfiniteValueInAColumnOfEachTypeIsReadOrRefused) {
   const std::string out_of_dates = "failed: The date is outside the years 1 to 9999";
   const struct {

@@ -33,6 +33,12 @@ void TMemData::ReadNextRecord(uint8_t* record) {
   if (cursor_item_ && record) blocks_.GetItemData(cursor_item_, record);
 }
 
+bool TMemData::HasNextRecordAtHand() const {
+  if (IsEof()) return true;
+  const TStoreItemHeader* const next = cursor_item_ ? cursor_item_->NextItem : head_item_;
+  return next && next->FilterCheck == ifrVisible;
+}
+
 void TMemData::ReadPriorRecord(uint8_t* record) {
   if (IsBof()) return;
   cursor_item_ = SkipHidden(cursor_item_ ? cursor_item_->PrevItem : tail_item_, true);
