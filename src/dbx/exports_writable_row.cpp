@@ -11,16 +11,21 @@ using namespace quillon;
 namespace {
 
 DbxStatus SetValue(DbxHandle row, int32_t ordinal, const THostValue& value) {
-  return Guarded<TQxSQLCommandWrapper>(row, [&](auto& self) { return self.ApplyParameterValue(ordinal, value); });
+  return GuardedCopying<TQxSQLCommandWrapper>(
+      row, [&](const auto& self) { return self.CopiesParameterValue(ordinal, value); },
+      [&](auto& self) { return self.ApplyParameterValue(ordinal, value); });
 }
 
+// Whether a text is copied depends on its kind alone, not on its characters.
 template <typename Char>
 DbxStatus SetText(DbxHandle row, int32_t ordinal, const Char* text, int64_t length) {
   if (!text) return SetValue(row, ordinal, THostNull{});
-  return Guarded<TQxSQLCommandWrapper>(row, [=](auto& self) {
-    if (length < 0 || length > INT32_MAX) throw ERangeError(u"The length of the text is out of range");
-    return self.ApplyParameterValue(ordinal, std::basic_string_view<Char>(text, static_cast<size_t>(length)));
-  });
+  return GuardedCopying<TQxSQLCommandWrapper>(
+      row, [=](const auto& self) { return self.CopiesParameterValue(ordinal, std::basic_string_view<Char>()); },
+      [=](auto& self) {
+        if (length < 0 || length > INT32_MAX) throw ERangeError(u"The length of the text is out of range");
+        return self.ApplyParameterValue(ordinal, std::basic_string_view<Char>(text, static_cast<size_t>(length)));
+      });
 }
 
 DbxStatus SetTimeStamp(DbxHandle row, int32_t ordinal, const void* value) {

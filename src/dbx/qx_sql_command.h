@@ -44,6 +44,10 @@ class TQxSQLCommand : public TQxSQLObject {
 
   // A value that is refused leaves the parameter as it was.
   TDbxStatus SetParameter(int32_t ordinal, const TQxSQLParameter& declared, const THostValue& value);
+  // Whether SetParameter() takes the value as it is, and so runs no floating-point instruction.
+  static bool CopiesParameterValue(const TQxSQLParameter& declared, const THostValue& value) {
+    return AssignmentOf(declared, value) != TAssignment::kConverted;
+  }
   TParamReading GetParameter(int32_t ordinal, int32_t length, TDataTypeCode requested_type) const;
   int32_t GetParameterCount() const { return static_cast<int32_t>(Params().size()); }
   std::optional<TParameterType> GetParameterType(int32_t ordinal) const;
@@ -62,6 +66,10 @@ class TQxSQLCommand : public TQxSQLObject {
   static std::optional<ByteView> BytesOf(const THostValue& value);
 
  private:
+  // How SetParameter() takes a value.
+  enum class TAssignment { kNull, kAnsiText, kPlainNumber, kConverted };
+  static TAssignment AssignmentOf(const TQxSQLParameter& declared, const THostValue& value);
+
   TParamDescs& Params() const { return params_; }
   TParamDesc& ParamAt(int32_t ordinal);
 

@@ -24,31 +24,54 @@ void SetNumber(TParamDesc& param, TDataTypeCode type, int32_t size, Number numbe
   param.SetNumber(number);
 }
 
-// The commonest values of all are numbers of just the declared type, which need no conversion. False for any other.
-bool SetPlainNumber(TParamDesc& param, const TQxSQLParameter& declared, const THostValue& value) {
-  if (declared.DbxType == xtInt32 && std::holds_alternative<int32_t>(value)) {
-    SetNumber(param, fdtInt32, declared.Size, int64_t{std::get<int32_t>(value)});
-  } else if (declared.DbxType == xtInt64 && std::holds_alternative<int64_t>(value)) {
-    SetNumber(param, fdtInt64, declared.Size, std::get<int64_t>(value));
-  } else if (declared.DbxType == xtFloat && declared.SubType != xsMoney && std::holds_alternative<double>(value)) {
-    SetNumber(param, fdtFloat, declared.Size, std::get<double>(value));
-  } else {
-    return false;
+// The commonest values of all are numbers of just the declared type, which need no conversion.
+bool IsPlainNumber(const TQxSQLParameter& declared, const THostValue& value) {
+  switch (declared.DbxType) {
+    case xtInt32:
+      return std::holds_alternative<int32_t>(value);
+    case xtInt64:
+      return std::holds_alternative<int64_t>(value);
+    case xtFloat:
+      return declared.SubType != xsMoney && std::holds_alternative<double>(value);
+    default:
+      return false;
   }
-  return true;
+}
+
+void SetPlainNumber(TParamDesc& param, const TQxSQLParameter& declared, const THostValue& value) {
+  if (const auto* number = std::get_if<int32_t>(&value)) {
+    SetNumber(param, fdtInt32, declared.Size, int64_t{*number});
+  } else if (const auto* whole = std::get_if<int64_t>(&value)) {
+    SetNumber(param, fdtInt64, declared.Size, *whole);
+  } else {
+    SetNumber(param, fdtFloat, declared.Size, std::get<double>(value));
+  }
 }
 
 }  // namespace
 
+TQxSQLCommand::TAssignment TQxSQLCommand::AssignmentOf(const TQxSQLParameter& declared, const THostValue& value) {
+  if (declared.IsOutput() || std::holds_alternative<THostNull>(value)) return TAssignment::kNull;
+  if (declared.DbxType == xtZString && std::holds_alternative<std::string_view>(value)) return TAssignment::kAnsiText;
+  return IsPlainNumber(declared, value) ? TAssignment::kPlainNumber : TAssignment::kConverted;
+}
+
 TDbxStatus TQxSQLCommand::SetParameter(int32_t ordinal, const TQxSQLParameter& declared, const THostValue& value) {
   TParamDesc& param = ParamAt(ordinal);
   TDbxStatus status = dsOk;
-  if (declared.IsOutput() || std::holds_alternative<THostNull>(value)) {
-    SetNullParam(param, declared);
-  } else if (declared.DbxType == xtZString && std::holds_alternative<std::string_view>(value)) {
-    SetTextParam(param, declared, std::get<std::string_view>(value));
-  } else if (!SetPlainNumber(param, declared, value)) {
-    status = SetParamFromBuffer(param, DbxTypeToDataType({declared.DbxType, declared.SubType}), declared, value);
+  switch (AssignmentOf(declared, value)) {
+    case TAssignment::kNull:
+      SetNullParam(param, declared);
+      break;
+    case TAssignment::kAnsiText:
+      SetTextParam(param, declared, std::get<std::string_view>(value));
+      break;
+    case TAssignment::kPlainNumber:
+      SetPlainNumber(param, declared, value);
+      break;
+    case TAssignment::kConverted:
+      status = SetParamFromBuffer(param, DbxTypeToDataType({declared.DbxType, declared.SubType}), declared, value);
+      break;
   }
   if (status == dsOk) param.SetDirection(declared.Direction);
   return status;

@@ -22,6 +22,11 @@ TDbxStatus TQxSQLCommandWrapper::ApplyParameterValue(int32_t ordinal, const THos
   return parameter ? command_->SetParameter(ordinal, *parameter, value) : dsOutOfRange;
 }
 
+bool TQxSQLCommandWrapper::CopiesParameterValue(int32_t ordinal, const THostValue& value) const {
+  const TQxSQLParameter* parameter = parameters_.GetParameter(ordinal);
+  return !parameter || TQxSQLCommand::CopiesParameterValue(*parameter, value);
+}
+
 TParamReading TQxSQLCommandWrapper::ReadParameterValue(int32_t ordinal, TDataTypeCode requested_type) const {
   const TQxSQLParameter* parameter = parameters_.GetParameter(ordinal);
   return parameter ? command_->GetParameter(ordinal, parameter->Size, requested_type) : TParamReading{dsOutOfRange};

@@ -33,6 +33,8 @@ class TQxSQLCommandWrapper final : public TCommandHandle {
   // for the parameter's own.
   TDbxStatus ApplyParameterValue(int32_t ordinal, const THostValue& value);
   TParamReading ReadParameterValue(int32_t ordinal, TDataTypeCode requested_type) const;
+  // Whether ApplyParameterValue() only copies the value, and so runs no floating-point instruction.
+  bool CopiesParameterValue(int32_t ordinal, const THostValue& value) const;
 
  private:
   void DeclareOutputParameters();
