@@ -35,7 +35,8 @@ void TMemData::ReadNextRecord(uint8_t* record) {
 
 bool TMemData::HasNextRecordAtHand() const {
   if (IsEof()) return true;
-  const TStoreItemHeader* const next = cursor_item_ ? cursor_item_->NextItem : head_item_;
+  const TStoreItemHeader* next = head_item_;
+  if (cursor_item_) next = cursor_item_->NextItem;
   return next && next->FilterCheck == ifrVisible;
 }
 
