@@ -16,7 +16,7 @@ DbxStatus SetValue(DbxHandle row, int32_t ordinal, const THostValue& value) {
       [&](auto& self) { return self.ApplyParameterValue(ordinal, value); });
 }
 
-// Whether a text is copied depends on its kind alone, not on its characters.
+// Whether a text or bytes are copied depends on their kind alone, not on what they hold.
 template <typename Char>
 DbxStatus SetText(DbxHandle row, int32_t ordinal, const Char* text, int64_t length) {
   if (!text) return SetValue(row, ordinal, THostNull{});
@@ -104,12 +104,15 @@ DbxStatus DBX_CALL DBXWritableRow_SetDate(DbxHandle row, int32_t ordinal, int32_
 DbxStatus DBX_CALL DBXWritableRow_SetBytes(DbxHandle row, int32_t ordinal, int64_t destination_offset,
                                            const uint8_t* bytes, int32_t bytes_length, int64_t source_offset,
                                            int64_t length) {
-  return Guarded<TQxSQLCommandWrapper>(row, [=](auto& self) {
-    if (destination_offset > 0) return dsNotSupported;
-    if (length < 0 || bytes_length < 0 || destination_offset < 0 || source_offset < 0 || source_offset > bytes_length ||
-        (!bytes && bytes_length > 0)) {
-      throw ERangeError(u"A length or an offset lies outside the array");
-    }
-    return self.ApplyParameterValue(ordinal, ByteView(bytes, bytes_length).subspan(static_cast<size_t>(source_offset)));
-  });
+  return GuardedCopying<TQxSQLCommandWrapper>(
+      row, [=](const auto& self) { return self.CopiesParameterValue(ordinal, ByteView()); },
+      [=](auto& self) {
+        if (destination_offset > 0) return dsNotSupported;
+        if (length < 0 || bytes_length < 0 || destination_offset < 0 || source_offset < 0 ||
+            source_offset > bytes_length || (!bytes && bytes_length > 0)) {
+          throw ERangeError(u"A length or an offset lies outside the array");
+        }
+        return self.ApplyParameterValue(ordinal,
+                                        ByteView(bytes, bytes_length).subspan(static_cast<size_t>(source_offset)));
+      });
 }

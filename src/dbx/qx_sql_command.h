@@ -44,9 +44,10 @@ class TQxSQLCommand : public TQxSQLObject {
 
   // A value that is refused leaves the parameter as it was.
   TDbxStatus SetParameter(int32_t ordinal, const TQxSQLParameter& declared, const THostValue& value);
-  // Whether SetParameter() takes the value as it is, and so runs no floating-point instruction.
+  // Whether SetParameter() takes the value as it is, and so runs no floating-point instruction. Only a number or a
+  // moment of another type than the declared one is converted; texts and bytes are copied for any type.
   static bool CopiesParameterValue(const TQxSQLParameter& declared, const THostValue& value) {
-    return AssignmentOf(declared, value) != TAssignment::kConverted;
+    return AssignmentOf(declared, value) != TAssignment::kConverted || BytesOf(value).has_value();
   }
   TParamReading GetParameter(int32_t ordinal, int32_t length, TDataTypeCode requested_type) const;
   int32_t GetParameterCount() const { return static_cast<int32_t>(Params().size()); }
