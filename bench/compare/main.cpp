@@ -56,6 +56,7 @@ constexpr Line kLines[] = {
     {"Pascal host: inserts", Work::kInserts, Detail::kVarChar, kPascalHost},
     {"Pascal host: scan", Work::kScan, Detail::kVarChar, kPascalHost},
     {"Pascal host: look-ups", Work::kScatteredLookUps, Detail::kVarChar, kPascalHost},
+    {"Pascal host: TEXT inserts", Work::kInserts, Detail::kText, kPascalHost},
     {"Pascal host: TEXT scan", Work::kScan, Detail::kText, kPascalHost},
     {"UseUnicode: inserts", Work::kInserts, Detail::kWideVarChar, kTuned},
     {"UseUnicode: scan, FetchAll off", Work::kScan, Detail::kWideVarChar, kTuned | kFetchAllOff},
