@@ -48,8 +48,7 @@ bool EngineStatement::Suspend() noexcept {
     Reset();
     binder_->DropCopies();
   });
-  connection_.Statements().Give(*std::move(compiled_));
-  compiled_.reset();
+  connection_.Statements().Give(std::move(compiled_));
   handle_ = nullptr;
   binder_->SetStatement(nullptr);
   return true;
@@ -76,8 +75,8 @@ void EngineStatement::Compile(const EngineScript& script, size_t start) {
   const auto end = static_cast<size_t>(tail - text.c_str());
   end_ = end;
   if (handle) {
-    compiled_.emplace(api_, handle, std::string_view(text).substr(start, end - start),
-                      /*read_to_end=*/end == text.size());
+    compiled_ = CompiledStatement::Own(api_, handle, std::string_view(text).substr(start, end - start),
+                                       /*read_to_end=*/end == text.size());
   }
 }
 

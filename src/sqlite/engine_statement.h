@@ -81,7 +81,7 @@ class EngineStatement {
   const TSQLite3API& api_;
   const EngineScript& script_;
   size_t start_ = 0;
-  std::optional<CompiledStatement> compiled_;  // none where only blanks and comments are left
+  std::unique_ptr<CompiledStatement> compiled_;  // none where only blanks and comments are left
   std::optional<ParamBinder> binder_;
   sqlite3_stmt* handle_ = nullptr;  // that of compiled_
   size_t end_ = 0;
