@@ -133,7 +133,7 @@ void TSQLiteCommand::CloseCursor() {
 }
 
 void TSQLiteCommand::Execute() {
-  if (statement_ && GetCursorState() > cusPrepared) return;
+  if (HoldsRows()) return;
   RunAndReport([this] { ExecuteStatements(); });
 }
 

@@ -52,8 +52,9 @@ class TSQLiteCommand final : public TQxCommand {
   // Works out ResultKind. With several statements it is rkUnknown until the last one has been reached.
   void SetResultKind();
 
-  // Does nothing while the rows of the previous execution are open.
+  // Does nothing while it holds the rows of the previous execution.
   void Execute() override;
+  bool HoldsRows() const { return statement_ && GetCursorState() > cusPrepared; }
   void CancelExecution() override;
   void CloseCursor() override;
   int32_t RowsAffected() const;
