@@ -103,8 +103,8 @@ class TSQLiteCommand final : public TQxCommand {
   std::unique_ptr<EngineStatement> spare_;  // the first of script_, parked between executions without Prepare()
   int64_t rows_affected_ = 0;
   std::atomic<TCursorStateCode> cursor_state_ = cusInactive;  // CancelExecution() reads it on another thread
-  bool stays_prepared_ = false;   // from Prepare() to Unprepare()
-  bool compiles_afresh_ = false;  // at the next Prepare()
+  bool stays_prepared_ = false;                               // from Prepare() to Unprepare()
+  bool compiles_afresh_ = false;                              // at the next Prepare()
   bool pragma_rows_ = false;
   bool executing_ = false;
 };
