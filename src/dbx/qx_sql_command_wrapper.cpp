@@ -34,6 +34,7 @@ TParamReading TQxSQLCommandWrapper::ReadParameterValue(int32_t ordinal, TDataTyp
 
 // The host sets no value for these, so nothing else would tell the provider about them.
 void TQxSQLCommandWrapper::DeclareOutputParameters() {
+  if (!parameters_.HasOutputs()) return;
   for (int32_t ordinal = 0; ordinal < parameters_.Count(); ++ordinal) {
     const TQxSQLParameter* parameter = parameters_.GetParameter(ordinal);
     if (parameter && parameter->IsOutput()) command_->SetParameter(ordinal, *parameter, THostNull{});

@@ -38,11 +38,16 @@ class TQxSQLParameters {
     return static_cast<size_t>(ordinal) < items_.size() && items_[ordinal] ? &*items_[ordinal] : nullptr;
   }
 
+  // Whether one of them takes no value from the host.
+  bool HasOutputs() const { return outputs_ > 0; }
+
   // dsOutOfRange for an ordinal that cannot be declared.
   TDbxStatus PutParameter(int32_t ordinal, const TQxSQLParameter& parameter) {
     if (ordinal < 0 || ordinal >= kMaxCount) return dsOutOfRange;
     if (ordinal >= Count()) items_.resize(ordinal + 1);
-    items_[ordinal] = parameter;
+    std::optional<TQxSQLParameter>& item = items_[ordinal];
+    outputs_ += static_cast<int32_t>(parameter.IsOutput()) - static_cast<int32_t>(item && item->IsOutput());
+    item = parameter;
     return dsOk;
   }
 
@@ -51,6 +56,7 @@ class TQxSQLParameters {
   static constexpr int32_t kMaxCount = 1 << 18;
 
   std::vector<std::optional<TQxSQLParameter>> items_;
+  int32_t outputs_ = 0;
 };
 
 struct THostNull {};

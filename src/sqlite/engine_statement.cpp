@@ -40,27 +40,17 @@ EngineStatement::EngineStatement(TSQLiteConnection& connection, const EngineScri
   binder_.emplace(connection, handle_, script.ParamsBetween(start, end_), has_rows);
 }
 
-EngineStatement::~EngineStatement() { Suspend(); }
+EngineStatement::~EngineStatement() {
+  if (Park()) connection_.Statements().Give(std::move(compiled_));
+}
 
-bool EngineStatement::Suspend() noexcept {
+bool EngineStatement::Park() noexcept {
   if (!compiled_ || !is_kept_) return false;
   IgnoringFailure([this] {
     Reset();
     binder_->DropCopies();
   });
-  connection_.Statements().Give(*std::move(compiled_));
-  compiled_.reset();
-  handle_ = nullptr;
-  binder_->SetStatement(nullptr);
   return true;
-}
-
-void EngineStatement::Resume() {
-  state_ = State::kReset;
-  compiled_ = connection_.Statements().Take(std::string_view(script_.Text()).substr(start_));
-  if (!compiled_) Compile(script_, start_);
-  handle_ = compiled_ ? compiled_->Handle() : nullptr;
-  binder_->SetStatement(handle_);
 }
 
 void EngineStatement::Compile(const EngineScript& script, size_t start) {
@@ -76,8 +66,8 @@ void EngineStatement::Compile(const EngineScript& script, size_t start) {
   const auto end = static_cast<size_t>(tail - text.c_str());
   end_ = end;
   if (handle) {
-    compiled_.emplace(api_, handle, std::string_view(text).substr(start, end - start),
-                      /*read_to_end=*/end == text.size());
+    compiled_ = CompiledStatement::Own(api_, handle, std::string_view(text).substr(start, end - start),
+                                       /*read_to_end=*/end == text.size());
   }
 }
 

@@ -11,7 +11,8 @@
 namespace quillon {
 
 // One prepared statement of a script. The script and the connection's open database must outlive it. The compiled form
-// comes from the connection's cache when the same text ran before, and goes back there at the end.
+// comes from the connection's cache when the same text ran before, and goes back there when the statement is destroyed,
+// for any of the connection's commands.
 //
 // A call that fails may run the connection's error hook, which may disconnect: whoever cleans up afterwards has to
 // look whether the statement is still there.
@@ -33,12 +34,9 @@ class EngineStatement {
   size_t End() const { return end_; }
   bool IsPragma() const { return is_pragma_; }
 
-  // Gives the compiled form back to the connection between executions, and keeps what the text has told. Returns
-  // whether it has; a pragma, which is compiled at every execution anyway, does not.
-  bool Suspend() noexcept;
-
-  // Takes a compiled form of the same text again, or compiles it. It raises as a first prepare would.
-  void Resume();
+  // Sets the statement aside between executions of its command: it is reset and holds no copy of a value. Returns
+  // whether it has been; a pragma, which the engine compiles at every execution anyway, is not worth keeping.
+  bool Park() noexcept;
 
   // Binds one set of values, and runs up to the first row or to the end. It waits for locks.
   void Start(const TParamDescs& params, int32_t item);
@@ -81,7 +79,7 @@ class EngineStatement {
   const TSQLite3API& api_;
   const EngineScript& script_;
   size_t start_ = 0;
-  std::optional<CompiledStatement> compiled_;  // none where only blanks and comments are left
+  std::unique_ptr<CompiledStatement> compiled_;  // none where only blanks and comments are left
   std::optional<ParamBinder> binder_;
   sqlite3_stmt* handle_ = nullptr;  // that of compiled_
   size_t end_ = 0;

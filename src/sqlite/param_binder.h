@@ -32,9 +32,6 @@ class ParamBinder {
   // Sets every parameter to null, where the statement holds a copy of a text or bytes rather than its address.
   void DropCopies();
 
-  // Another compiled form of the same statement.
-  void SetStatement(sqlite3_stmt* statement) { statement_ = statement; }
-
   // `item` selects one set of the values of a batch. The statement must have been reset.
   void BindParams(const TParamDescs& params, int32_t item);
 

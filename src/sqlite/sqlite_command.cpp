@@ -78,9 +78,7 @@ void TSQLiteCommand::PrepareFirstStatement(bool afresh) {
   }
   if (afresh) spare_.reset();
   if (!spare_) return PrepareStatement(0, afresh);
-  std::unique_ptr<EngineStatement> statement = std::move(spare_);
-  statement->Resume();
-  statement_ = std::move(statement);
+  statement_ = std::move(spare_);
   SetCursorState(cusPrepared);
 }
 
@@ -92,7 +90,7 @@ void TSQLiteCommand::PrepareStatement(size_t start, bool afresh) {
 
 void TSQLiteCommand::Unprepare() {
   stays_prepared_ = false;
-  if (statement_ && statement_->IsFirst() && statement_->Suspend()) spare_ = std::move(statement_);
+  if (statement_ && statement_->IsFirst() && statement_->Park()) spare_ = std::move(statement_);
   statement_.reset();
   SetCursorState(cusInactive);
 }
@@ -135,7 +133,7 @@ void TSQLiteCommand::CloseCursor() {
 }
 
 void TSQLiteCommand::Execute() {
-  if (statement_ && GetCursorState() > cusPrepared) return;
+  if (HoldsRows()) return;
   RunAndReport([this] { ExecuteStatements(); });
 }
 

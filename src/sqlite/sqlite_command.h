@@ -52,8 +52,9 @@ class TSQLiteCommand final : public TQxCommand {
   // Works out ResultKind. With several statements it is rkUnknown until the last one has been reached.
   void SetResultKind();
 
-  // Does nothing while the rows of the previous execution are open.
+  // Does nothing while it holds the rows of the previous execution.
   void Execute() override;
+  bool HoldsRows() const { return statement_ && GetCursorState() > cusPrepared; }
   void CancelExecution() override;
   void CloseCursor() override;
   int32_t RowsAffected() const;
@@ -99,12 +100,11 @@ class TSQLiteCommand final : public TQxCommand {
   TSQLiteConnection* sqlite_connection_ = nullptr;
   std::unique_ptr<EngineScript> script_;  // made at the first prepare of a text
   std::unique_ptr<EngineStatement> statement_;
-  std::unique_ptr<EngineStatement> spare_;  // the first of script_, suspended between executions without Prepare()
+  std::unique_ptr<EngineStatement> spare_;  // the first of script_, parked between executions without Prepare()
   int64_t rows_affected_ = 0;
   std::atomic<TCursorStateCode> cursor_state_ = cusInactive;  // CancelExecution() reads it on another thread
-  bool stays_prepared_ = false;
-  bool compiles_afresh_ =
-      false;  // at the next Prepare()                               // from Prepare() to Unprepare()
+  bool stays_prepared_ = false;                               // from Prepare() to Unprepare()
+  bool compiles_afresh_ = false;                              // at the next Prepare()
   bool pragma_rows_ = false;
   bool executing_ = false;
 };

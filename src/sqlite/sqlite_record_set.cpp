@@ -34,6 +34,7 @@ void TSQLiteRecordSet::DoPrepare() {
 
 void TSQLiteRecordSet::ExecuteCommand(int32_t iterations, int32_t offset) {
   TSQLiteCommand& command = Command();
+  if (command.HoldsRows()) return;  // of an execution whose columns have been looked at
   command.RunAndReport([&] {
     ScopeExit release([this] {
       if (!IsPrepared()) DoUnprepare();

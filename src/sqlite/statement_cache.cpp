@@ -22,6 +22,12 @@ CompiledStatement::CompiledStatement(const TSQLite3API& api, sqlite3_stmt* handl
       read_to_end_(read_to_end),
       serial_(compilations.fetch_add(1, std::memory_order_relaxed) + 1) {}
 
+std::unique_ptr<CompiledStatement> CompiledStatement::Own(const TSQLite3API& api, sqlite3_stmt* handle,
+                                                          std::string_view text, bool read_to_end) {
+  CompiledStatement owner(api, handle, text, read_to_end);
+  return std::make_unique<CompiledStatement>(std::move(owner));
+}
+
 // The engine reads a statement up to its first semicolon outside a trigger's body, and stops there. What it stopped at
 // the end of, it might have read on past in a longer text: the last line may be a comment.
 bool CompiledStatement::CompiledFrom(std::string_view text) const {
@@ -33,31 +39,32 @@ void CompiledStatement::Finalizer::operator()(sqlite3_stmt* handle) const {
   IgnoringFailure([&] { API->sqlite3_finalize(handle); });
 }
 
-std::optional<CompiledStatement> StatementCache::Take(std::string_view text) {
+// A command that runs its text again finds its statement last.
+std::unique_ptr<CompiledStatement> StatementCache::Take(std::string_view text) {
   const std::scoped_lock lock(lock_);
-  for (auto kept = kept_.rbegin(); kept != kept_.rend(); ++kept) {
-    if (!kept->CompiledFrom(text)) continue;
-    std::optional<CompiledStatement> taken(std::move(*kept));
-    kept_.erase(std::next(kept).base());
+  for (auto kept = kept_.end(); kept != kept_.begin();) {
+    if (!(*--kept)->CompiledFrom(text)) continue;
+    std::unique_ptr<CompiledStatement> taken = std::move(*kept);
+    kept_.erase(kept);
     return taken;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
-void StatementCache::Give(CompiledStatement statement) {
-  const size_t hash = statement.WasKept() ? 0 : std::hash<std::string_view>()(statement.Text());
-  std::optional<CompiledStatement> oldest;  // finalized once the lock is given up
+void StatementCache::Give(std::unique_ptr<CompiledStatement> statement) {
+  const size_t hash = statement->WasKept() ? 0 : std::hash<std::string_view>()(statement->Text());
+  std::unique_ptr<CompiledStatement> oldest;  // finalized once the lock is given up
   const std::scoped_lock lock(lock_);
   if (!keeps_) return;
-  if (!statement.WasKept()) {
+  if (!statement->WasKept()) {
     if (std::ranges::find(seen_, hash) == seen_.end()) {
       seen_[next_seen_++ % kRemembered] = hash;
       return;
     }
-    statement.MarkKept();
+    statement->MarkKept();
   }
   if (kept_.size() == kCapacity) {
-    oldest.emplace(std::move(kept_.front()));
+    oldest = std::move(kept_.front());
     kept_.erase(kept_.begin());
   }
   kept_.push_back(std::move(statement));
@@ -65,7 +72,7 @@ void StatementCache::Give(CompiledStatement statement) {
 
 // The room is made here, so that Give(), which runs in destructors, never allocates.
 void StatementCache::Clear(bool keeps) {
-  std::vector<CompiledStatement> kept;  // finalized once the lock is given up
+  std::vector<std::unique_ptr<CompiledStatement>> kept;  // finalized once the lock is given up
   const std::scoped_lock lock(lock_);
   kept.swap(kept_);
   keeps_ = false;  // should the room not be had

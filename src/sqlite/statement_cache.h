@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +21,10 @@ class CompiledStatement {
  public:
   // Owns `handle` from the start, even when it fails.
   CompiledStatement(const TSQLite3API& api, sqlite3_stmt* handle, std::string_view text, bool read_to_end);
+
+  // The same, on the heap, where the cache keeps it.
+  static std::unique_ptr<CompiledStatement> Own(const TSQLite3API& api, sqlite3_stmt* handle, std::string_view text,
+                                                bool read_to_end);
 
   sqlite3_stmt* Handle() const { return handle_.get(); }
   uint64_t Serial() const { return serial_; }  // tells this compilation from every other in the process
@@ -63,12 +66,12 @@ class StatementCache {
 
   explicit StatementCache(const TSQLite3API& api) : api_(api) {}
 
-  // The statement given back most recently that `text` compiles to, if there is one.
-  std::optional<CompiledStatement> Take(std::string_view text);
+  // The statement given back most recently that `text` compiles to, or null.
+  std::unique_ptr<CompiledStatement> Take(std::string_view text);
 
   // Keeps `statement`, which has been reset and holds no copy of a value, unless Clear() has turned the cache off. It
   // may finalize the oldest.
-  void Give(CompiledStatement statement);
+  void Give(std::unique_ptr<CompiledStatement> statement);
 
   // Finalizes all that are kept. While `keeps` is false, what is given back is finalized as well.
   void Clear(bool keeps);
@@ -76,8 +79,8 @@ class StatementCache {
  private:
   const TSQLite3API& api_;
   std::mutex lock_;
-  std::vector<CompiledStatement> kept_;     // the most recent last
-  std::array<size_t, kRemembered> seen_{};  // hashes of texts
+  std::vector<std::unique_ptr<CompiledStatement>> kept_;  // the most recent last
+  std::array<size_t, kRemembered> seen_{};                // hashes of texts
   size_t next_seen_ = 0;
   bool keeps_ = false;
 };

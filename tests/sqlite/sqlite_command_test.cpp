@@ -1,3 +1,5 @@
+#include "platform/numbers.h"
+#include "platform/text.h"
 #include "sqlite/engine_statement.h"
 #include "sqlite/provider_fixture.h"
 
@@ -186,6 +188,23 @@ TEST_P(SQLiteCommand, AnUnpreparedTextRunsWhatTheConnectionKeptAndAPrepareCompil
   EXPECT_EQ(compilation(false), kept);
   EXPECT_EQ(compilation(false), kept);
   EXPECT_NE(compilation(true), kept);
+}
+
+TEST_P(SQLiteCommand, AnUnpreparedCommandKeepsItsStatementWhileTheConnectionKeepsOthers) {
+  UseFile();
+  Query select(*connection_, u"SELECT a FROM t", {{pidFetchRows, 1}});
+  const auto compilation = [&] {
+    select.Open();
+    const uint64_t serial = select.Command().Statement().Serial();
+    select.Close();
+    return serial;
+  };
+  const uint64_t own = compilation();
+  for (size_t i = 0; i <= StatementCache::kCapacity; ++i) {
+    const std::u16string other = Concat(u"SELECT a + ", UIntToStr(i), u" FROM t");
+    for (int time = 0; time < 2; ++time) Sql(*connection_, other);
+  }
+  EXPECT_EQ(compilation(), own);
 }
 
 TEST_P(SQLiteCommand, APragmaThatWorksRowByRowRunsToItsEnd) {
