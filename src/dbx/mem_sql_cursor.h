@@ -129,7 +129,7 @@ class TMemSQLCursor : public TQxSQLObject {
 
   void StartFilling();
   void LeaveRow();
-  void PlaceColumns();
+  [[gnu::noinline]] void PlaceColumns();  // seldom run, and kept out of Next()
   // On a row; raises EListError for a column that does not exist.
   const TColumnPlace& PlaceOf(int column) const;
 
