@@ -156,7 +156,9 @@ class TMemSQLCursor : public TQxSQLObject {
   TData* data_;
   TBytes record_;  // a copy of the current row, which borrows its blobs from the store; kept for the next opening
   TBytes long_text_;
-  std::vector<TColumnPlace> places_;    // current whenever the cursor is on a row
+  // Current whenever a getter can see the cursor on a row: the host call that rebuilds the store's fields also leaves
+  // the row.
+  std::vector<TColumnPlace> places_;
   std::optional<uint32_t> placed_for_;  // the version of the store's fields that they were made for
   State state_ = State::kNoRow;
 };
