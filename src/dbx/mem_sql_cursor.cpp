@@ -25,9 +25,22 @@ void TMemSQLCursor::LeaveRow() {
 void TMemSQLCursor::AssignData(TData& data) {
   LeaveRow();
   record_.resize(data.RecordSize());
+  placed_for_.reset();
   if (&data == data_) return;
   data_ = &data;
   own_data_.reset();
+}
+
+void TMemSQLCursor::PlaceColumns() {
+  placed_for_ = data_->FieldsVersion();
+  places_.clear();
+  for (const auto& field : data_->Fields()) {
+    const bool plain = field->IsStored() && !field->BlobFlag();
+    places_.push_back({.Field = field.get(),
+                       .Type = uint64_t{1} << field->GetDataType(),
+                       .ValueOffset = field->ValueOffset,
+                       .NullOffset = plain ? data_->DataSize() + field->Position - 1 : -1});
+  }
 }
 
 void TMemSQLCursor::RegisterField(std::unique_ptr<TFieldDesc> field) {
@@ -75,6 +88,7 @@ TDbxStatus TMemSQLCursor::Next() {
   if (!data_->IsOpen()) return dsEndOfData;
   data_->ReadNextRecord(record_.data());
   if (data_->IsEof()) return dsEndOfData;
+  if (placed_for_ != data_->FieldsVersion()) PlaceColumns();
   state_ = State::kOnRow;
   return dsOk;
 }

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "common/store/data.h"
 #include "dbx/dbx_types.h"
@@ -124,11 +126,23 @@ class TMemSQLCursor : public TQxSQLObject {
  private:
   enum class State : uint8_t { kNoRow, kOnRow, kFilling, kAbandoned };
 
+  // Where a column's value lies in a row, worked out once for the store's fields, so that a getter asks them nothing.
+  struct TColumnPlace {
+    const TFieldDesc* Field;
+    uint64_t Type;  // the bit of the field's data type
+    int32_t ValueOffset;
+    int32_t NullOffset;  // of the null byte, or -1 where the store decides (a blob, a child or a calculated field)
+  };
+
   void StartFilling();
   void LeaveRow();
+  [[gnu::noinline]] void PlaceColumns();  // seldom run, and kept out of Next()
+  // On a row; raises EListError for a column that does not exist.
+  const TColumnPlace& PlaceOf(int column) const;
 
   // Where the current row has the field's value, in stored form; null for a null value.
   const uint8_t* StoredValue(const TFieldDesc& field);
+  const uint8_t* StoredValue(const TColumnPlace& place);
 
   // Writes the value with `write`, unless it is null or the column's type is not among `types`.
   template <typename Write>
@@ -149,6 +163,10 @@ class TMemSQLCursor : public TQxSQLObject {
   TData* data_;
   TBytes record_;  // a copy of the current row, which borrows its blobs from the store; kept for the next opening
   TBytes long_text_;
+  // Current whenever a getter can see the cursor on a row: the host call that rebuilds the store's fields also leaves
+  // the row.
+  std::vector<TColumnPlace> places_;
+  std::optional<uint32_t> placed_for_;  // the version of the store's fields that they were made for
   State state_ = State::kNoRow;
 };
 

@@ -115,13 +115,34 @@ const uint8_t* TMemSQLCursor::StoredValue(const TFieldDesc& field) {
   return record_.data() + field.ValueOffset;
 }
 
+// Inlined, as every getter's path is a few instructions without the calls.
+[[gnu::always_inline]] inline const TMemSQLCursor::TColumnPlace& TMemSQLCursor::PlaceOf(int column) const {
+  if (static_cast<size_t>(column) >= places_.size()) [[unlikely]] {
+    Field(column);
+    FailAssertion();
+  }
+  return places_[column];
+}
+
+// A plain field's null byte says all that the store would.
+[[gnu::always_inline]] inline const uint8_t* TMemSQLCursor::StoredValue(const TColumnPlace& place) {
+  if (place.NullOffset < 0) [[unlikely]] {
+    return StoredValue(*place.Field);
+  }
+  return record_[place.NullOffset] == 1 ? nullptr : record_.data() + place.ValueOffset;
+}
+
 template <typename Write>
 bool TMemSQLCursor::GetAs(int column, uint64_t types, Write write) {
-  const TFieldDesc& field = Field(column);
-  const uint8_t* stored = StoredValue(field);
+  if (state_ != State::kOnRow) {
+    Field(column);  // raises for a column that does not exist
+    return true;
+  }
+  const TColumnPlace& place = PlaceOf(column);
+  const uint8_t* stored = StoredValue(place);
   if (!stored) return true;
-  if ((types & SetOf(field.GetDataType())) == 0) FailWrongGetter(field);
-  write(field, stored);
+  if ((types & place.Type) == 0) FailWrongGetter(*place.Field);
+  write(*place.Field, stored);
   return false;
 }
 

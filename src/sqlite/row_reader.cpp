@@ -123,19 +123,20 @@ void RowReader::ReadRowLiteral(uint8_t* record) {
 }
 
 // Every call of the engine takes its mutex. NULL reads as 0 or as no address, so only those need a second call.
-std::optional<int64_t> RowReader::Integer(const Column& column) const {
+// These are inlined into each reader, as a call of their own would cost about as much as they do.
+[[gnu::always_inline]] inline std::optional<int64_t> RowReader::Integer(const Column& column) const {
   const int64_t value = api_->sqlite3_column_int64(statement_, column.Index);
   if (value == 0 && StorageClass(column) == SQLITE_NULL) return std::nullopt;
   return value;
 }
 
-std::optional<double> RowReader::Real(const Column& column) const {
+[[gnu::always_inline]] inline std::optional<double> RowReader::Real(const Column& column) const {
   const double value = api_->sqlite3_column_double(statement_, column.Index);
   if (value == 0 && StorageClass(column) == SQLITE_NULL) return std::nullopt;
   return value;
 }
 
-std::optional<std::string_view> RowReader::Text(const Column& column) const {
+[[gnu::always_inline]] inline std::optional<std::string_view> RowReader::Text(const Column& column) const {
   const auto* text = reinterpret_cast<const char*>(api_->sqlite3_column_text(statement_, column.Index));
   if (text) return std::string_view(text, api_->sqlite3_column_bytes(statement_, column.Index));
   CheckMemory();

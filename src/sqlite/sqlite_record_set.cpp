@@ -69,7 +69,7 @@ int TSQLiteRecordSet::FetchBlockRows(TStoreBlockHeader* block, bool /*backwards*
 
   int count = 0;
   do {
-    reader_->ReadRow(TBlockManager::ItemRecord(blocks_.BlockItem(block, count++)));
+    reader_->ReadRow(FetchedRecord(block, count++));
   } while (statement.Step() && count < block->ItemCount);
   if (!statement.IsOnRow()) command.SetCursorState(cusFetched);
   return count;

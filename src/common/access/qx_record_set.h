@@ -114,16 +114,25 @@ class TQxRecordSet : public TMemData {
   virtual bool IdentityFieldUpdatable() const { return false; }
   virtual int FindTableIndex(std::u16string_view /*name*/) const { return -1; }
 
-  // The provider's step: reads rows into the block's records from the first on, and returns how many. It sets
-  // cusFetched when it has seen the last row. The records' complex slots are null on entry; it leaves those of the
-  // records that it does not count as they are. When it throws, whatever they all hold is released for it.
+  // The provider's step: reads rows into the block's records from the first on, taking each from FetchedRecord(), and
+  // returns how many. It sets cusFetched when it has seen the last row. When it throws, whatever the records that it
+  // took hold is released for it.
   virtual int FetchBlockRows(TStoreBlockHeader* /*block*/, bool /*backwards*/) { return 0; }
+  // The record of the block's next item, in order from the first, with its complex slots null. Only the items that are
+  // read are made ready, so that a look-up of one row does not pay for a whole block.
+  uint8_t* FetchedRecord(TStoreBlockHeader* block, int index) {
+    uint8_t* const record = TBlockManager::ItemRecord(blocks_.BlockItem(block, index));
+    if (HasComplexFields()) {
+      for (const TFieldDesc* field : complex_fields_) Store<void*>(record + field->ValueOffset, nullptr);
+      fetched_records_ = index + 1;
+    }
+    return record;
+  }
 
   virtual bool FetchBlock(bool backwards);
   virtual bool CanFetchBlock(bool /*backwards*/) const { return true; }
   virtual bool UsesFetchWindow() const { return false; }  // a window that can also move backwards
   virtual bool CheckFetchCancel();
-  virtual void InitBlockItems(TStoreBlockHeader* block);
   virtual void BlockAdded(TStoreBlockHeader* block, int count, bool backwards);
   virtual void AfterFetchBlock(TStoreBlockHeader* /*block*/, bool /*backwards*/) {}
   virtual void AfterEmptyFetch(bool /*backwards*/) {}
@@ -148,8 +157,6 @@ class TQxRecordSet : public TMemData {
   bool HidesRows() const { return IsFiltered() || RangeFilterHook; }  // whether a new row can be hidden
   TStoreBlockHeader* EmptyWindow();
   void LinkBlockItems(TStoreBlockHeader* block, int count, bool backwards, int32_t order_no);
-  template <typename Action>
-  void ForEachComplexSlot(TStoreBlockHeader* block, Action action);
   void FreeBlockValues(TStoreBlockHeader* block);
   void DiscardBlock(TStoreBlockHeader* block);
   bool Step(bool backwards);
@@ -158,6 +165,9 @@ class TQxRecordSet : public TMemData {
   bool IsUpdatable(const TFieldDesc& field, bool any_table) const;
 
   std::unique_ptr<TQxCommand> command_;
+  // While a block is fetched: its stored complex fields, and how many of its items FetchedRecord() has made ready.
+  std::vector<const TFieldDesc*> complex_fields_;
+  int fetched_records_ = 0;
   std::u16string key_field_names_;
   std::u16string updating_table_;
   int updating_table_index_ = -1;

@@ -59,7 +59,13 @@ bool TQxRecordSet::FetchBlock(bool backwards) {
 
   const int32_t order_no = NextOrderNo(backwards);
   TStoreBlockHeader* block = IsWindow() && blocks_.BlockList() ? EmptyWindow() : blocks_.AllocBlock(block_capacity_);
-  InitBlockItems(block);
+  complex_fields_.clear();
+  if (HasComplexFields()) {
+    for (const auto& field : Fields()) {
+      if (field->ComplexFlag() && field->IsStored()) complex_fields_.push_back(field.get());
+    }
+  }
+  fetched_records_ = 0;
 
   TStoreItemHeader* const old_head = head_item_;
   TStoreItemHeader* const old_tail = tail_item_;
@@ -118,23 +124,6 @@ TStoreBlockHeader* TQxRecordSet::EmptyWindow() {
   return blocks_.BlockList();
 }
 
-// A look-up of one row comes through here for every item of its block, so the inner loop only steps.
-template <typename Action>
-void TQxRecordSet::ForEachComplexSlot(TStoreBlockHeader* block, Action action) {
-  if (!HasComplexFields()) return;
-  const size_t step = blocks_.ItemSize();
-  const size_t end = block->ItemCount * step;
-  for (const auto& field : Fields()) {
-    if (!field->ComplexFlag() || !field->IsStored()) continue;
-    uint8_t* const slots = TBlockManager::ItemRecord(blocks_.BlockItem(block, 0)) + field->ValueOffset;
-    for (size_t offset = 0; offset < end; offset += step) action(*field, slots + offset);
-  }
-}
-
-void TQxRecordSet::InitBlockItems(TStoreBlockHeader* block) {
-  ForEachComplexSlot(block, [](const TFieldDesc&, uint8_t* slot) { Store<void*>(slot, nullptr); });
-}
-
 void TQxRecordSet::LinkBlockItems(TStoreBlockHeader* block, int count, bool backwards, int32_t order_no) {
   TStoreItemHeader* const first = blocks_.BlockItem(block, 0);
   TStoreItemHeader* const last = blocks_.BlockItem(block, count - 1);
@@ -176,9 +165,12 @@ void TQxRecordSet::BlockAdded(TStoreBlockHeader* block, int count, bool backward
 }
 
 void TQxRecordSet::FreeBlockValues(TStoreBlockHeader* block) {
-  ForEachComplexSlot(block, [this](const TFieldDesc& field, uint8_t* slot) {
-    if (Load<void*>(slot)) FreeComplexField(slot - field.ValueOffset, field);
-  });
+  for (int i = 0; i < fetched_records_; ++i) {
+    uint8_t* const record = TBlockManager::ItemRecord(blocks_.BlockItem(block, i));
+    for (const TFieldDesc* field : complex_fields_) {
+      if (Load<void*>(record + field->ValueOffset)) FreeComplexField(record, *field);
+    }
+  }
 }
 
 void TQxRecordSet::DiscardBlock(TStoreBlockHeader* block) {

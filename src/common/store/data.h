@@ -98,6 +98,8 @@ class TData : public TTypeClasses {
   virtual void BuildFields();
   virtual void RebuildFields() { BuildFields(); }
   virtual void DropFields();
+  // Changes whenever the fields are built or dropped, so that what was worked out from them can be known to be old.
+  uint32_t FieldsVersion() const { return fields_version_; }
   virtual std::u16string ArrayElementName(int index) const;
   int32_t DataSize() const { return data_size_; }
   int32_t RecordSize() const { return record_size_; }
@@ -347,6 +349,7 @@ class TData : public TTypeClasses {
   int32_t record_size_ = 0;
   int32_t calc_data_size_ = 0;
   int32_t calc_record_size_ = 0;
+  uint32_t fields_version_ = 0;
   TFieldDescs fields_;
   TStringHeap string_heap_;
   TValueArena value_arena_;

@@ -71,6 +71,7 @@ void TData::BuildFields() {
   CollectFields();
   LayoutRecord();
   LayoutCalculatedFields();
+  ++fields_version_;
   if (is_open_ && filter_) filter_->Parse();
   if (FieldsChangedHook) FieldsChangedHook();
 }
@@ -79,6 +80,7 @@ void TData::DropFields() {
   if (filter_) filter_->FreeExpression();  // it points at the descriptors
   fields_.clear();
   has_blob_fields_ = has_complex_fields_ = has_values_outside_heap_ = false;
+  ++fields_version_;
   if (FieldsChangedHook) FieldsChangedHook();
 }
 

@@ -67,7 +67,7 @@ class Numbers : public TQxRecordSet {
     if (backwards) RowsRead -= 2 * block->ItemCount;
     int count = 0;
     for (; count < block->ItemCount && RowsRead < Rows; ++count) {
-      uint8_t* record = TBlockManager::ItemRecord(blocks_.BlockItem(block, count));
+      uint8_t* record = FetchedRecord(block, count);
       ResetRecordBuffer(record);
       CreateComplexFields(record, Blobs::kInclude);
       if (++RowsRead == FailingRow) throw Exception(u"read failed");
