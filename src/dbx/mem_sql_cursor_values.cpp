@@ -76,8 +76,9 @@ bool HoldsBytes(const TFieldDesc& field) { return kBytesTypes & SetOf(field.GetD
 
 // The getters read these types of column with integer instructions and copies alone.
 bool TMemSQLCursor::CopiesOnly(int column, TDataTypeCode getter) const {
-  if (column < 0 || column >= GetColumnCount()) return false;
-  const uint64_t type = SetOf(Field(column).GetDataType());
+  if (state_ != State::kOnRow) return true;  // each value is null, or the column does not exist
+  if (static_cast<size_t>(column) >= places_.size()) return false;
+  const uint64_t type = places_[column].Type;
   switch (getter) {
     case fdtBoolean:
     case fdtUInt8:
