@@ -63,7 +63,10 @@ class TMemSQLCursor : public TQxSQLObject {
   // instruction: then a host's settings need not be masked for the call. A getter is named by the type that its
   // export hands out. The code that these answer true for must stay free of floating point.
   bool HasNextAtHand() const;
-  bool CopiesOnly(int column, TDataTypeCode getter) const;
+  bool CopiesOnly(int column, TDataTypeCode getter) const {
+    if (state_ != State::kOnRow) return true;  // each value is null, or the column does not exist
+    return static_cast<size_t>(column) < places_.size() && (places_[column].CopyingGetters >> getter & 1) != 0;
+  }
   bool CopiesBytesOnly(int column) const;
   void Close();
 
@@ -131,12 +134,14 @@ class TMemSQLCursor : public TQxSQLObject {
     const TFieldDesc* Field;
     uint64_t Type;  // the bit of the field's data type
     int32_t ValueOffset;
-    int32_t NullOffset;  // of the null byte, or -1 where the store decides (a blob, a child or a calculated field)
+    int32_t NullOffset;       // of the null byte, or -1 where the store decides (a blob, a child or a calculated field)
+    uint64_t CopyingGetters;  // the bits of the types of the getters that only copy its value, as CopiesOnly() asks
   };
 
   void StartFilling();
   void LeaveRow();
   [[gnu::noinline]] void PlaceColumns();  // seldom run, and kept out of Next()
+  static uint64_t CopyingGettersOf(const TFieldDesc& field);
   // On a row; raises EListError for a column that does not exist.
   const TColumnPlace& PlaceOf(int column) const;
 

@@ -75,33 +75,16 @@ bool HoldsBytes(const TFieldDesc& field) { return kBytesTypes & SetOf(field.GetD
 }  // namespace
 
 // The getters read these types of column with integer instructions and copies alone.
-bool TMemSQLCursor::CopiesOnly(int column, TDataTypeCode getter) const {
-  if (state_ != State::kOnRow) return true;  // each value is null, or the column does not exist
-  if (static_cast<size_t>(column) >= places_.size()) return false;
-  const uint64_t type = places_[column].Type;
-  switch (getter) {
-    case fdtBoolean:
-    case fdtUInt8:
-    case fdtInt8:
-    case fdtInt16:
-      return type & kShortTypes;
-    case fdtInt32:
-    case fdtDate:
-    case fdtTime:
-      return type & kWholeTypes;
-    case fdtInt64:
-      return type & (kWholeTypes | SetOf(fdtInt64));
-    case fdtFMTBCD:
-      return type & SetOf(fdtInt64);
-    case fdtFloat:
-      return type & SetOf(fdtFloat);
-    case fdtString:
-      return type & kAnsiTypes;
-    case fdtWideString:
-      return type & kWideTypes;
-    default:
-      return false;
-  }
+uint64_t TMemSQLCursor::CopyingGettersOf(const TFieldDesc& field) {
+  const uint64_t type = SetOf(field.GetDataType());
+  uint64_t getters = 0;
+  if (type & kShortTypes) getters |= SetOf(fdtBoolean, fdtUInt8, fdtInt8, fdtInt16);
+  if (type & kWholeTypes) getters |= SetOf(fdtInt32, fdtDate, fdtTime, fdtInt64);
+  if (type & SetOf(fdtInt64)) getters |= SetOf(fdtInt64, fdtFMTBCD);
+  if (type & SetOf(fdtFloat)) getters |= SetOf(fdtFloat);
+  if (type & kAnsiTypes) getters |= SetOf(fdtString);
+  if (type & kWideTypes) getters |= SetOf(fdtWideString);
+  return getters;
 }
 
 bool TMemSQLCursor::CopiesBytesOnly(int column) const {
