@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -22,9 +21,9 @@ bool IsHandleOf(DbxHandle handle) {
 
 namespace guard_detail {
 
-// Runs `action`, and turns whatever it raises into dsFailed and a message on `object`, masked for handling it.
+// Runs `action`, and turns whatever it raises into dsFailed and a message on `object`, handled masked.
 template <typename Object, typename Action>
-DbxStatus Run(Object& object, Action& action, std::optional<TMaskedFloatingPoint>& masked) noexcept {
+DbxStatus Run(Object& object, Action& action) noexcept {
   try {
     if constexpr (std::is_void_v<decltype(action(object))>) {
       action(object);
@@ -33,7 +32,7 @@ DbxStatus Run(Object& object, Action& action, std::optional<TMaskedFloatingPoint
       return ToDbxResult(action(object));
     }
   } catch (...) {
-    if (!masked) masked.emplace();
+    const TMaskedFloatingPoint masked;
     object.HandleException();
     return dsFailed;
   }
@@ -46,9 +45,9 @@ DbxStatus Run(Object& object, Action& action, std::optional<TMaskedFloatingPoint
 // gets its own settings back.
 template <typename Object, typename Action>
 DbxStatus Guarded(DbxHandle handle, Action action) noexcept {
-  std::optional<TMaskedFloatingPoint> masked(std::in_place);
+  const TMaskedFloatingPoint masked;
   if (!IsHandleOf<Object>(handle)) return dsInvalidHandle;
-  return guard_detail::Run(static_cast<Object&>(*static_cast<TQxSQLObject*>(handle)), action, masked);
+  return guard_detail::Run(static_cast<Object&>(*static_cast<TQxSQLObject*>(handle)), action);
 }
 
 // Guarded(), for the calls on the path of a row, most of which only copy a value. Masking and giving back the host's
@@ -59,9 +58,9 @@ template <typename Object, typename CopiesOnly, typename Action>
 DbxStatus GuardedCopying(DbxHandle handle, CopiesOnly copies_only, Action action) noexcept {
   if (!IsHandleOf<Object>(handle)) return dsInvalidHandle;
   auto& object = static_cast<Object&>(*static_cast<TQxSQLObject*>(handle));
-  std::optional<TMaskedFloatingPoint> masked;
-  if (!copies_only(std::as_const(object))) masked.emplace();
-  return guard_detail::Run(object, action, masked);
+  if (copies_only(std::as_const(object))) return guard_detail::Run(object, action);
+  const TMaskedFloatingPoint masked;
+  return guard_detail::Run(object, action);
 }
 
 }  // namespace quillon
