@@ -53,7 +53,7 @@ void TData::AddRefComplexFields(uint8_t* record, bool create_missing) {
 
 void TData::CreateComplexField(uint8_t* record, const TFieldDesc& field) {
   if (field.BlobFlag()) {
-    Ref<TBlob> blob = MakeRefIn<TCompressedBlob>(value_arena_, field.GetDataType() == fdtWideMemo, value_arena_);
+    Ref<TBlob> blob = MakeRefIn<TCompressedBlob>(value_arena_, field.GetDataType() == fdtWideMemo);
     blob->EnableCachedMode();
     SetBlobOfField(field, record, std::move(blob));
   } else if (field.GetDataType() == fdtVariant) {
