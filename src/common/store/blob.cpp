@@ -1,6 +1,7 @@
 #include "common/store/blob.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/exceptions.h"
 
@@ -99,7 +100,7 @@ uint32_t TBlob::ReadAt(uint32_t position, ByteSpan buffer) const {
   CheckReadable();
   if (position >= fetched_size_) return 0;
   const auto count = static_cast<uint32_t>(std::min<size_t>(buffer.size(), fetched_size_ - position));
-  std::copy_n(fetched_ + position, count, buffer.begin());
+  if (count != 0) std::memcpy(buffer.data(), fetched_ + position, count);
   return count;
 }
 
@@ -149,7 +150,7 @@ void TBlob::AppendFetched(ByteView bytes, TValueArena* arena) {
   if (!bytes.empty()) {
     CheckFetchedSize(bytes.size());
     void* const memory = arena ? arena->Allocate(bytes.size()) : TValueArena::AllocateOnHeap(bytes.size());
-    fetched_ = std::ranges::copy(bytes, static_cast<uint8_t*>(memory)).out - bytes.size();
+    fetched_ = static_cast<uint8_t*>(std::memcpy(memory, bytes.data(), bytes.size()));
     fetched_size_ = static_cast<uint32_t>(bytes.size());
   }
   fetched_value_ = true;

@@ -132,18 +132,21 @@ class TCompressedBlob final : public TBlob {
 // Whether a blob is read as it is now, or as it was before the current edit.
 enum class BlobVersion { kCurrent, kOld };
 
-// With kOld, makes a blob show its old value for the length of a scope.
+// With kOld, makes a blob show its old value for the length of a scope; with kCurrent it does nothing.
 class ScopedBlobVersion {
  public:
-  ScopedBlobVersion(TBlob& blob, BlobVersion version) : blob_(blob), showed_old_value_(blob.ShowsOldValue()) {
-    if (version == BlobVersion::kOld) blob_.SetShowOldValue(true);
+  ScopedBlobVersion(TBlob& blob, BlobVersion version)
+      : blob_(version == BlobVersion::kOld ? &blob : nullptr), showed_old_value_(blob.ShowsOldValue()) {
+    if (blob_) blob_->SetShowOldValue(true);
   }
   ScopedBlobVersion(const ScopedBlobVersion&) = delete;
   ScopedBlobVersion& operator=(const ScopedBlobVersion&) = delete;
-  ~ScopedBlobVersion() { blob_.SetShowOldValue(showed_old_value_); }
+  ~ScopedBlobVersion() {
+    if (blob_) blob_->SetShowOldValue(showed_old_value_);
+  }
 
  private:
-  TBlob& blob_;
+  TBlob* blob_;
   bool showed_old_value_;
 };
 
