@@ -9,9 +9,8 @@ namespace {
 
 template <typename Action>
 void ForEachComplexField(const TData& data, Blobs blobs, Action action) {
-  if (!data.HasComplexFields()) return;
-  for (const auto& field : data.Fields()) {
-    if (field->ComplexFlag() && field->IsStored() && (blobs == Blobs::kInclude || !field->BlobFlag())) action(*field);
+  for (const TFieldDesc* field : data.StoredComplexFields()) {
+    if (blobs == Blobs::kInclude || !field->BlobFlag()) action(*field);
   }
 }
 
