@@ -17,7 +17,7 @@ TBlobPiece PieceOf(ByteView bytes) {
   return piece;
 }
 
-void CheckFetchedSize(size_t size) {
+void CheckHeldSize(size_t size) {
   if (size > kMaxBlobSize) throw ERangeError(u"BLOB is too large");
 }
 
@@ -29,7 +29,7 @@ void AppendValue(TQxBlobData& data, TBlobPiece piece) {
 }  // namespace
 
 TBlob::~TBlob() {
-  TValueArena::Free(fetched_);
+  TValueArena::Free(held_);
   valid_mark_ = 0;
 }
 
@@ -50,7 +50,7 @@ bool TBlob::IsEmpty() const {
   return GetSize() == 0;
 }
 
-bool TBlob::IsNull() const { return IsEmpty() && (data_ ? data_->NoValue() : !fetched_value_); }
+bool TBlob::IsNull() const { return IsEmpty() && (data_ ? data_->NoValue() : !holds_value_); }
 
 void TBlob::CheckReadable() const {
   CheckValid();
@@ -68,18 +68,18 @@ TQxBlobData& TBlob::DataToChange() {
   return Materialized();
 }
 
-void TBlob::DropFetched() const {
-  TValueArena::Free(std::exchange(fetched_, nullptr));
-  fetched_size_ = 0;
-  fetched_value_ = false;
+void TBlob::DropHeld() const {
+  TValueArena::Free(std::exchange(held_, nullptr));
+  held_size_ = 0;
+  holds_value_ = false;
 }
 
 TQxBlobData& TBlob::Materialized() const {
   if (data_) return *data_;
   Ref<TQxBlobData> data = CreateBlobData();
-  if (fetched_value_) AppendValue(*data, PieceOf({fetched_, fetched_size_}));
+  if (holds_value_) AppendValue(*data, PieceOf({held_, held_size_}));
   data_ = std::move(data);
-  DropFetched();
+  DropHeld();
   return *data_;
 }
 
@@ -98,9 +98,9 @@ void TBlob::Clear() {
 uint32_t TBlob::ReadAt(uint32_t position, ByteSpan buffer) const {
   if (data_) return DataToRead().ReadAt(position, buffer);
   CheckReadable();
-  if (position >= fetched_size_) return 0;
-  const auto count = static_cast<uint32_t>(std::min<size_t>(buffer.size(), fetched_size_ - position));
-  if (count != 0) std::memcpy(buffer.data(), fetched_ + position, count);
+  if (position >= held_size_) return 0;
+  const auto count = static_cast<uint32_t>(std::min<size_t>(buffer.size(), held_size_ - position));
+  if (count != 0) std::memcpy(buffer.data(), held_ + position, count);
   return count;
 }
 
@@ -123,6 +123,10 @@ std::u16string TBlob::ReadWideText() const {
 }
 
 void TBlob::WriteAllBytes(ByteView bytes) {
+  if (!data_ && !cached_mode_) {
+    CheckValid();
+    return HoldBytes(bytes, nullptr);
+  }
   TBlobPiece piece = PieceOf(bytes);
   TQxBlobData& data = DataToChange();
   data.Clear();
@@ -146,14 +150,21 @@ void TBlob::WriteAnsiText(std::string_view text) {
 }
 
 void TBlob::AppendFetched(ByteView bytes, TValueArena* arena) {
-  if (data_ || fetched_value_) return AppendValue(Materialized(), PieceOf(bytes));
+  if (data_ || holds_value_) return AppendValue(Materialized(), PieceOf(bytes));
+  HoldBytes(bytes, arena);
+}
+
+void TBlob::HoldBytes(ByteView bytes, TValueArena* arena) {
+  uint8_t* held = nullptr;
   if (!bytes.empty()) {
-    CheckFetchedSize(bytes.size());
+    CheckHeldSize(bytes.size());
     void* const memory = arena ? arena->Allocate(bytes.size()) : TValueArena::AllocateOnHeap(bytes.size());
-    fetched_ = static_cast<uint8_t*>(std::memcpy(memory, bytes.data(), bytes.size()));
-    fetched_size_ = static_cast<uint32_t>(bytes.size());
+    held = static_cast<uint8_t*>(std::memcpy(memory, bytes.data(), bytes.size()));
   }
-  fetched_value_ = true;
+  DropHeld();
+  held_ = held;
+  held_size_ = static_cast<uint32_t>(bytes.size());
+  holds_value_ = true;
 }
 
 uint32_t TBlob::GetAnsiSize() const {
@@ -182,7 +193,7 @@ uint32_t TBlob::ReadConverted(uint32_t position, ByteSpan buffer) const {
 
 ByteView TBlob::ContiguousBytes() {
   CheckReadable();
-  if (!data_) return {fetched_, fetched_size_};
+  if (!data_) return {held_, held_size_};
   if (GetSize() == 0) return {};
   Defragment(0);
   return FirstPiece()->Content();
@@ -218,7 +229,7 @@ void TBlob::ReplaceData(Ref<TQxBlobData> data) {
   if (data.get() == data_.get()) return;
   Ensure(data && !ShowsOldValue());
   data_ = std::move(data);
-  DropFetched();
+  DropHeld();
 }
 
 }  // namespace quillon

@@ -13,8 +13,8 @@ inline constexpr uint8_t BlobValidMark = 0xDD;
 
 // The value of a blob, memo or wide-memo field or parameter: bytes or ANSI text, or with IsUnicode() UTF-16 text.
 // It starts null. In cached mode the first change saves a rollback copy, which can be dropped, restored or shown.
-// Sizes and positions count bytes. A fetched value is kept as one run of bytes, and read from there, until something
-// changes it or asks for its data object.
+// Sizes and positions count bytes. A value that is fetched, or written whole outside cached mode, is held as one run of
+// bytes and read from there, until something changes it or asks for its data object.
 class TBlob : public TSharedObject, public TArenaAllocated {
  public:
   static constexpr TClass kClass{u"TBlob", &TSharedObject::kClass};
@@ -32,7 +32,7 @@ class TBlob : public TSharedObject, public TArenaAllocated {
   bool IsEmpty() const;
   bool IsNull() const;  // empty, and not written to since it was made or cleared
 
-  uint32_t GetSize() const { return data_ ? data_->GetSize() : fetched_size_; }
+  uint32_t GetSize() const { return data_ ? data_->GetSize() : held_size_; }
   void SetSize(uint32_t size);
   void Truncate(uint32_t size);
   void Clear();
@@ -102,21 +102,22 @@ class TBlob : public TSharedObject, public TArenaAllocated {
  private:
   const TQxBlobData& DataToRead() const;
   TQxBlobData& DataToChange();
-  // The data object, made from the fetched value when there is none yet.
+  // The data object, made from the held value when there is none yet.
   TQxBlobData& Materialized() const;
-  void DropFetched() const;
+  void DropHeld() const;
+  void HoldBytes(ByteView bytes, TValueArena* arena);
   void CheckReadable() const;
 
-  // Null while the value is the fetched one, or null.
+  // Null while the value is the held one, or null.
   mutable Ref<TQxBlobData> data_;
   Ref<TQxBlobData> rollback_data_;
   Ref<TQxBlobData> swapped_data_;  // the current value, while the old one is shown
   // Without a data object: the bytes of the value, which the blob owns (see TValueArena::Free()).
-  mutable uint8_t* fetched_ = nullptr;
-  mutable uint32_t fetched_size_ = 0;
+  mutable uint8_t* held_ = nullptr;
+  mutable uint32_t held_size_ = 0;
   bool is_unicode_;
   bool cached_mode_ = false;
-  mutable bool fetched_value_ = false;           // whether there is a fetched value, even of no bytes
+  mutable bool holds_value_ = false;             // whether there is a held value, even of no bytes
   volatile uint8_t valid_mark_ = BlobValidMark;  // volatile, or the destructor's store would be optimised away
 };
 

@@ -63,8 +63,9 @@ TEST(Blob, AnEmptyValueIsNotNull) {
   }
 }
 
-// A fetched value is kept apart from the data object until something needs that, and reads and changes the same.
-TEST(Blob, AFetchedValueBehavesAsAWrittenOne) {
+// A value fetched or written whole is held apart from a data object until something needs one, and reads and changes
+// as a value written into the data object does.
+TEST(Blob, AHeldValueBehavesAsOneInADataObject) {
   const ScopedCodePage code_page(kUtf8CodePage);
   const auto text = [](const TBlob& blob) { return ContentOf(blob) + (blob.IsNull() ? " (null)" : ""); };
   const auto read_at = [](const TBlob& blob, uint32_t position) {
@@ -120,14 +121,18 @@ TEST(Blob, AFetchedValueBehavesAsAWrittenOne) {
   for (const std::string_view value : {"fetched text", ""}) {
     for (size_t i = 0; i < std::size(actions); ++i) {
       auto written = MakeRef<TBlob>();
-      written->WriteAllBytes(AsBytes(value));
+      written->WriteAt(0, AsBytes(value));
       Ref<TBlob> fetched;
       {
         TValueArena arena;
         fetched = MakeRefIn<TBlob>(arena);
         fetched->AppendFetched(AsBytes(value), &arena);
       }
-      EXPECT_EQ(actions[i](*fetched), actions[i](*written)) << '"' << value << "\" " << i;
+      auto written_whole = MakeRef<TBlob>();
+      written_whole->WriteAllBytes(AsBytes(value));
+      const std::string expected = actions[i](*written);
+      EXPECT_EQ(actions[i](*fetched), expected) << '"' << value << "\" " << i;
+      EXPECT_EQ(actions[i](*written_whole), expected) << '"' << value << "\" " << i;
     }
   }
 }
