@@ -1,6 +1,7 @@
 #include "common/store/blob.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/exceptions.h"
 
@@ -8,12 +9,16 @@ namespace quillon {
 namespace {
 
 // Null for no bytes.
-TBlobPiece PieceOf(ByteView bytes, TValueArena* arena = nullptr) {
+TBlobPiece PieceOf(ByteView bytes) {
   if (bytes.empty()) return nullptr;
-  TBlobPiece piece = arena ? TQxBlobData::AllocPiece(bytes.size(), *arena) : TBlob::AllocPiece(bytes.size());
+  TBlobPiece piece = TBlob::AllocPiece(bytes.size());
   std::ranges::copy(bytes, piece->Room().begin());
   piece->Used = piece->Capacity;
   return piece;
+}
+
+void CheckHeldSize(size_t size) {
+  if (size > kMaxBlobSize) throw ERangeError(u"BLOB is too large");
 }
 
 void AppendValue(TQxBlobData& data, TBlobPiece piece) {
@@ -23,9 +28,10 @@ void AppendValue(TQxBlobData& data, TBlobPiece piece) {
 
 }  // namespace
 
-TBlob::TBlob(bool is_unicode, TValueArena& arena) : data_(MakeRefIn<TQxBlobData>(arena)), is_unicode_(is_unicode) {}
-
-TBlob::~TBlob() { valid_mark_ = 0; }
+TBlob::~TBlob() {
+  TValueArena::Free(held_);
+  valid_mark_ = 0;
+}
 
 Ref<TBlob> TBlob::CreateSameKind() const { return MakeRef<TBlob>(is_unicode_); }
 
@@ -44,17 +50,36 @@ bool TBlob::IsEmpty() const {
   return GetSize() == 0;
 }
 
-bool TBlob::IsNull() const { return IsEmpty() && data_->NoValue(); }
+bool TBlob::IsNull() const { return IsEmpty() && (data_ ? data_->NoValue() : !holds_value_); }
 
-const TQxBlobData& TBlob::DataToRead() const {
+void TBlob::CheckReadable() const {
   CheckValid();
   BeforeRead();
-  return *data_;
+}
+
+const TQxBlobData& TBlob::DataToRead() const {
+  CheckReadable();
+  return Materialized();
 }
 
 TQxBlobData& TBlob::DataToChange() {
   CheckValid();
   if (cached_mode_ && !rollback_data_) SaveRollback();
+  return Materialized();
+}
+
+void TBlob::DropHeld() const {
+  TValueArena::Free(std::exchange(held_, nullptr));
+  held_size_ = 0;
+  holds_value_ = false;
+}
+
+TQxBlobData& TBlob::Materialized() const {
+  if (data_) return *data_;
+  Ref<TQxBlobData> data = CreateBlobData();
+  if (holds_value_) AppendValue(*data, PieceOf({held_, held_size_}));
+  data_ = std::move(data);
+  DropHeld();
   return *data_;
 }
 
@@ -62,28 +87,46 @@ void TBlob::SetSize(uint32_t size) { DataToChange().SetSize(size); }
 
 void TBlob::Truncate(uint32_t size) { DataToChange().Truncate(size); }
 
-void TBlob::Clear() { (IsNull() ? *data_ : DataToChange()).Clear(); }
+void TBlob::Clear() {
+  if (!IsNull()) {
+    DataToChange().Clear();
+  } else if (data_) {
+    data_->Clear();
+  }
+}
 
-uint32_t TBlob::ReadAt(uint32_t position, ByteSpan buffer) const { return DataToRead().ReadAt(position, buffer); }
+uint32_t TBlob::ReadAt(uint32_t position, ByteSpan buffer) const {
+  if (data_) return DataToRead().ReadAt(position, buffer);
+  CheckReadable();
+  if (position >= held_size_) return 0;
+  const auto count = static_cast<uint32_t>(std::min<size_t>(buffer.size(), held_size_ - position));
+  if (count != 0) std::memcpy(buffer.data(), held_ + position, count);
+  return count;
+}
 
 void TBlob::WriteAt(uint32_t position, ByteView bytes) { DataToChange().WriteAt(position, bytes); }
 
 TBytes TBlob::ReadAllBytes() const {
-  const TQxBlobData& data = DataToRead();
-  TBytes bytes(data.GetSize());
-  data.ReadAt(0, bytes);
+  CheckReadable();
+  TBytes bytes(GetSize());
+  ReadAt(0, bytes);
   return bytes;
 }
 
 std::u16string TBlob::ReadWideText() const {
   if (!is_unicode_) return AnsiToWide(AsChars(ReadAllBytes()));
-  const TQxBlobData& data = DataToRead();
-  std::u16string text((data.GetSize() + 1) / 2, u'\0');
-  data.ReadAt(0, {reinterpret_cast<uint8_t*>(text.data()), data.GetSize()});
+  CheckReadable();
+  const uint32_t size = GetSize();
+  std::u16string text((size + 1) / 2, u'\0');
+  ReadAt(0, {reinterpret_cast<uint8_t*>(text.data()), size});
   return text;
 }
 
 void TBlob::WriteAllBytes(ByteView bytes) {
+  if (!data_ && !cached_mode_) {
+    CheckValid();
+    return HoldBytes(bytes, nullptr);
+  }
   TBlobPiece piece = PieceOf(bytes);
   TQxBlobData& data = DataToChange();
   data.Clear();
@@ -106,26 +149,42 @@ void TBlob::WriteAnsiText(std::string_view text) {
   }
 }
 
-void TBlob::AppendFetched(ByteView bytes, TValueArena* arena) { AppendValue(*data_, PieceOf(bytes, arena)); }
+void TBlob::AppendFetched(ByteView bytes, TValueArena* arena) {
+  if (data_ || holds_value_) return AppendValue(Materialized(), PieceOf(bytes));
+  HoldBytes(bytes, arena);
+}
+
+void TBlob::HoldBytes(ByteView bytes, TValueArena* arena) {
+  uint8_t* held = nullptr;
+  if (!bytes.empty()) {
+    CheckHeldSize(bytes.size());
+    void* const memory = arena ? arena->Allocate(bytes.size()) : TValueArena::AllocateOnHeap(bytes.size());
+    held = static_cast<uint8_t*>(std::memcpy(memory, bytes.data(), bytes.size()));
+  }
+  DropHeld();
+  held_ = held;
+  held_size_ = static_cast<uint32_t>(bytes.size());
+  holds_value_ = true;
+}
 
 uint32_t TBlob::GetAnsiSize() const {
   Ensure(is_unicode_);
-  return data_->AnsiSizeOfWide();
+  return Materialized().AnsiSizeOfWide();
 }
 
 uint32_t TBlob::AnsiToWidePosition(uint32_t position) const {
   Ensure(is_unicode_);
-  return data_->AnsiToWidePosition(position);
+  return Materialized().AnsiToWidePosition(position);
 }
 
 uint32_t TBlob::GetWideSize() const {
   Ensure(!is_unicode_);
-  return data_->WideSizeOfAnsi();
+  return Materialized().WideSizeOfAnsi();
 }
 
 uint32_t TBlob::WideToAnsiPosition(uint32_t position) const {
   Ensure(!is_unicode_);
-  return data_->WideToAnsiPosition(position);
+  return Materialized().WideToAnsiPosition(position);
 }
 
 uint32_t TBlob::ReadConverted(uint32_t position, ByteSpan buffer) const {
@@ -133,7 +192,9 @@ uint32_t TBlob::ReadConverted(uint32_t position, ByteSpan buffer) const {
 }
 
 ByteView TBlob::ContiguousBytes() {
-  if (DataToRead().GetSize() == 0) return {};
+  CheckReadable();
+  if (!data_) return {held_, held_size_};
+  if (GetSize() == 0) return {};
   Defragment(0);
   return FirstPiece()->Content();
 }
@@ -145,7 +206,7 @@ void TBlob::RequireCachedMode() const {
 void TBlob::SaveRollback() {
   RequireCachedMode();
   Ref<TQxBlobData> old_value = CreateBlobData();
-  data_->HandOverPieces(*old_value);
+  Materialized().HandOverPieces(*old_value);
   rollback_data_ = std::move(old_value);
 }
 
@@ -168,6 +229,7 @@ void TBlob::ReplaceData(Ref<TQxBlobData> data) {
   if (data.get() == data_.get()) return;
   Ensure(data && !ShowsOldValue());
   data_ = std::move(data);
+  DropHeld();
 }
 
 }  // namespace quillon

@@ -13,15 +13,14 @@ inline constexpr uint8_t BlobValidMark = 0xDD;
 
 // The value of a blob, memo or wide-memo field or parameter: bytes or ANSI text, or with IsUnicode() UTF-16 text.
 // It starts null. In cached mode the first change saves a rollback copy, which can be dropped, restored or shown.
-// Sizes and positions count bytes.
+// Sizes and positions count bytes. A value that is fetched, or written whole outside cached mode, is held as one run of
+// bytes and read from there, until something changes it or asks for its data object.
 class TBlob : public TSharedObject, public TArenaAllocated {
  public:
   static constexpr TClass kClass{u"TBlob", &TSharedObject::kClass};
   const TClass& ClassType() const override { return kClass; }
 
   explicit TBlob(bool is_unicode = false) : is_unicode_(is_unicode) {}
-  // Its value, as long as it is not changed, lies in `arena`: see MakeRefIn().
-  TBlob(bool is_unicode, TValueArena& arena);
   virtual Ref<TBlob> CreateSameKind() const;
   virtual void ReservedBlobHook() {}
 
@@ -33,7 +32,7 @@ class TBlob : public TSharedObject, public TArenaAllocated {
   bool IsEmpty() const;
   bool IsNull() const;  // empty, and not written to since it was made or cleared
 
-  uint32_t GetSize() const { return data_->GetSize(); }
+  uint32_t GetSize() const { return data_ ? data_->GetSize() : held_size_; }
   void SetSize(uint32_t size);
   void Truncate(uint32_t size);
   void Clear();
@@ -64,15 +63,15 @@ class TBlob : public TSharedObject, public TArenaAllocated {
 
   // The content as one run of bytes, valid until the blob changes. It copies only when there are several pieces.
   ByteView ContiguousBytes();
-  void Defragment(uint32_t piece_size) { data_->Defragment(piece_size); }
-  uint32_t PieceSize() const { return data_->DefaultPieceSize; }
-  const TBlobPieceHeader* FirstPiece() const { return data_->FirstPiece(); }
+  void Defragment(uint32_t piece_size) { Materialized().Defragment(piece_size); }
+  uint32_t PieceSize() const { return Materialized().DefaultPieceSize; }
+  const TBlobPieceHeader* FirstPiece() const { return Materialized().FirstPiece(); }
 
   // Filling a new blob with a fetched value, which is no edit and saves no rollback copy. Either allocate a piece,
-  // write into its Room(), set its Used and append it; or let AppendFetched() copy the bytes into one exact piece, in
-  // `arena` when there is one. After AppendFetched() the blob is not null, even when `bytes` is empty.
+  // write into its Room(), set its Used and append it; or let AppendFetched() copy the bytes, into `arena` when there
+  // is one. After AppendFetched() the blob is not null, even when `bytes` is empty.
   static TBlobPiece AllocPiece(size_t capacity) { return TQxBlobData::AllocPiece(capacity); }
-  void AppendPiece(TBlobPiece piece) { data_->AppendPiece(std::move(piece)); }
+  void AppendPiece(TBlobPiece piece) { Materialized().AppendPiece(std::move(piece)); }
   void AppendFetched(ByteView bytes, TValueArena* arena = nullptr);
 
   void EnableCachedMode() { cached_mode_ = true; }
@@ -87,7 +86,10 @@ class TBlob : public TSharedObject, public TArenaAllocated {
   void SetShowOldValue(bool show) noexcept;
 
   // The value that the blob shows; ReplaceData() makes the blob share another.
-  const Ref<TQxBlobData>& Data() const { return data_; }
+  const Ref<TQxBlobData>& Data() const {
+    Materialized();
+    return data_;
+  }
   const Ref<TQxBlobData>& RollbackData() const { return rollback_data_; }
   void ReplaceData(Ref<TQxBlobData> data);
 
@@ -100,12 +102,22 @@ class TBlob : public TSharedObject, public TArenaAllocated {
  private:
   const TQxBlobData& DataToRead() const;
   TQxBlobData& DataToChange();
+  // The data object, made from the held value when there is none yet.
+  TQxBlobData& Materialized() const;
+  void DropHeld() const;
+  void HoldBytes(ByteView bytes, TValueArena* arena);
+  void CheckReadable() const;
 
-  Ref<TQxBlobData> data_ = CreateBlobData();
+  // Null while the value is the held one, or null.
+  mutable Ref<TQxBlobData> data_;
   Ref<TQxBlobData> rollback_data_;
   Ref<TQxBlobData> swapped_data_;  // the current value, while the old one is shown
+  // Without a data object: the bytes of the value, which the blob owns (see TValueArena::Free()).
+  mutable uint8_t* held_ = nullptr;
+  mutable uint32_t held_size_ = 0;
   bool is_unicode_;
   bool cached_mode_ = false;
+  mutable bool holds_value_ = false;             // whether there is a held value, even of no bytes
   volatile uint8_t valid_mark_ = BlobValidMark;  // volatile, or the destructor's store would be optimised away
 };
 
@@ -121,18 +133,21 @@ class TCompressedBlob final : public TBlob {
 // Whether a blob is read as it is now, or as it was before the current edit.
 enum class BlobVersion { kCurrent, kOld };
 
-// With kOld, makes a blob show its old value for the length of a scope.
+// With kOld, makes a blob show its old value for the length of a scope; with kCurrent it does nothing.
 class ScopedBlobVersion {
  public:
-  ScopedBlobVersion(TBlob& blob, BlobVersion version) : blob_(blob), showed_old_value_(blob.ShowsOldValue()) {
-    if (version == BlobVersion::kOld) blob_.SetShowOldValue(true);
+  ScopedBlobVersion(TBlob& blob, BlobVersion version)
+      : blob_(version == BlobVersion::kOld ? &blob : nullptr), showed_old_value_(blob.ShowsOldValue()) {
+    if (blob_) blob_->SetShowOldValue(true);
   }
   ScopedBlobVersion(const ScopedBlobVersion&) = delete;
   ScopedBlobVersion& operator=(const ScopedBlobVersion&) = delete;
-  ~ScopedBlobVersion() { blob_.SetShowOldValue(showed_old_value_); }
+  ~ScopedBlobVersion() {
+    if (blob_) blob_->SetShowOldValue(showed_old_value_);
+  }
 
  private:
-  TBlob& blob_;
+  TBlob* blob_;
   bool showed_old_value_;
 };
 

@@ -36,13 +36,13 @@ struct TBlobPieceDeleter {
   void operator()(TBlobPieceHeader* piece) const noexcept;
 };
 
-// Owns a piece that is in no chain. A piece comes from the heap or from a TValueArena, and the deleter frees either.
+// Owns a piece that is in no chain, allocated by TValueArena::AllocateOnHeap().
 using TBlobPiece = std::unique_ptr<TBlobPieceHeader, TBlobPieceDeleter>;
 
 // The bytes of one blob value, as a chain of pieces, so that it grows without copying what it holds. It remembers
 // where the last access ended, which makes a run of small reads or writes as cheap as one large one; even reading is
 // therefore not thread-safe.
-class TQxBlobData final : public TSharedObject, public TArenaAllocated {
+class TQxBlobData final : public TSharedObject {
  public:
   static constexpr TClass kClass{u"TQxBlobData", &TSharedObject::kClass};
   const TClass& ClassType() const override { return kClass; }
@@ -82,7 +82,6 @@ class TQxBlobData final : public TSharedObject, public TArenaAllocated {
   const TBlobPieceHeader* FirstPiece() const { return piece_list_; }
   TBlobPieceHeader* FirstPiece() { return piece_list_; }
   static TBlobPiece AllocPiece(size_t capacity);  // of at least one byte, none of them used
-  static TBlobPiece AllocPiece(size_t capacity, TValueArena& arena);
   void AppendPiece(TBlobPiece piece);
   TBlobPiece RemovePiece(TBlobPieceHeader* piece);
   void FreePiece(TBlobPieceHeader* piece) { RemovePiece(piece); }

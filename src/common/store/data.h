@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/mem_utils.h"
 #include "common/store/blob.h"
@@ -107,6 +109,8 @@ class TData : public TTypeClasses {
   int32_t CalcRecordSize() const { return calc_record_size_; }
   bool HasBlobFields() const { return has_blob_fields_; }
   bool HasComplexFields() const { return has_complex_fields_; }
+  // The stored fields whose values lie outside the record, in their order; set by the layout.
+  std::span<const TFieldDesc* const> StoredComplexFields() const { return stored_complex_fields_; }
   bool HasValuesOutsideHeap() const { return has_values_outside_heap_; }
   TStringHeap& StringHeap() { return string_heap_; }
   // Where the blobs of records and their fetched values lie.
@@ -351,6 +355,7 @@ class TData : public TTypeClasses {
   int32_t calc_record_size_ = 0;
   uint32_t fields_version_ = 0;
   TFieldDescs fields_;
+  std::vector<const TFieldDesc*> stored_complex_fields_;
   TStringHeap string_heap_;
   TValueArena value_arena_;
   std::unique_ptr<TFilter> filter_;

@@ -9,9 +9,8 @@ namespace {
 
 template <typename Action>
 void ForEachComplexField(const TData& data, Blobs blobs, Action action) {
-  if (!data.HasComplexFields()) return;
-  for (const auto& field : data.Fields()) {
-    if (field->ComplexFlag() && field->IsStored() && (blobs == Blobs::kInclude || !field->BlobFlag())) action(*field);
+  for (const TFieldDesc* field : data.StoredComplexFields()) {
+    if (blobs == Blobs::kInclude || !field->BlobFlag()) action(*field);
   }
 }
 
@@ -53,7 +52,7 @@ void TData::AddRefComplexFields(uint8_t* record, bool create_missing) {
 
 void TData::CreateComplexField(uint8_t* record, const TFieldDesc& field) {
   if (field.BlobFlag()) {
-    Ref<TBlob> blob = MakeRefIn<TCompressedBlob>(value_arena_, field.GetDataType() == fdtWideMemo, value_arena_);
+    Ref<TBlob> blob = MakeRefIn<TCompressedBlob>(value_arena_, field.GetDataType() == fdtWideMemo);
     blob->EnableCachedMode();
     SetBlobOfField(field, record, std::move(blob));
   } else if (field.GetDataType() == fdtVariant) {

@@ -79,6 +79,7 @@ void TData::BuildFields() {
 void TData::DropFields() {
   if (filter_) filter_->FreeExpression();  // it points at the descriptors
   fields_.clear();
+  stored_complex_fields_.clear();
   has_blob_fields_ = has_complex_fields_ = has_values_outside_heap_ = false;
   ++fields_version_;
   if (FieldsChangedHook) FieldsChangedHook();
@@ -104,10 +105,12 @@ int32_t TData::NullFlagsSize() const { return NullFlagSize() * static_cast<int32
 
 void TData::LayoutRecord() {
   data_size_ = 0;
+  stored_complex_fields_.clear();
   for (const auto& field : fields_) {
     if (!field->IsStored()) continue;
     Ensure(!IsAddressType(field->GetDataType()) || field->ValueSize >= int32_t{sizeof(void*)});
     data_size_ = PlaceValue(*field, data_size_);
+    if (field->ComplexFlag()) stored_complex_fields_.push_back(field.get());
   }
   record_size_ = RoundUpToEven(data_size_ + NullFlagsSize());
 }

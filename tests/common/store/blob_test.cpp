@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -59,6 +60,80 @@ TEST(Blob, AnEmptyValueIsNotNull) {
     EXPECT_TRUE(blob->IsEmpty());
     EXPECT_TRUE(blob->ContiguousBytes().empty());
     blob->Clear();
+  }
+}
+
+// A value fetched or written whole is held apart from a data object until something needs one, and reads and changes
+// as a value written into the data object does.
+TEST(Blob, AHeldValueBehavesAsOneInADataObject) {
+  const ScopedCodePage code_page(kUtf8CodePage);
+  const auto text = [](const TBlob& blob) { return ContentOf(blob) + (blob.IsNull() ? " (null)" : ""); };
+  const auto read_at = [](const TBlob& blob, uint32_t position) {
+    char buffer[4] = {};
+    return std::string(buffer, blob.ReadAt(position, ByteSpan(reinterpret_cast<uint8_t*>(buffer), sizeof buffer)));
+  };
+  const std::function<std::string(TBlob&)> actions[] = {
+      [&](TBlob& blob) { return text(blob); },
+      [&](TBlob& blob) { return read_at(blob, 3) + '|' + read_at(blob, 9) + '|' + read_at(blob, 20); },
+      [&](TBlob& blob) { return std::to_string(blob.GetSize()) + ' ' + std::to_string(blob.GetWideSize()); },
+      [&](TBlob& blob) { return std::string(AsChars(blob.ContiguousBytes())); },
+      [&](TBlob& blob) { return WideToAnsi(blob.ReadWideText()); },
+      [&](TBlob& blob) {
+        std::stringstream stream;
+        blob.CopyToStream(stream);
+        return stream.str();
+      },
+      [&](TBlob& blob) {
+        blob.WriteAt(3, AsBytes("\xC3\xA9"));
+        return text(blob) + ' ' + std::to_string(blob.GetWideSize());
+      },
+      [&](TBlob& blob) {
+        blob.AppendFetched(AsBytes("+"));
+        return text(blob);
+      },
+      [&](TBlob& blob) {
+        blob.Clear();
+        return text(blob);
+      },
+      [&](TBlob& blob) {
+        blob.EnableCachedMode();
+        blob.Truncate(4);
+        const std::string truncated = text(blob);
+        blob.SetShowOldValue(true);
+        const std::string shown = text(blob);
+        blob.SetShowOldValue(false);
+        blob.RestoreRollback();
+        return truncated + '|' + shown + '|' + text(blob);
+      },
+      [&](TBlob& blob) {
+        auto other = MakeRef<TBlob>();
+        other->ReplaceData(blob.Data());
+        blob.Data()->WriteAt(0, AsBytes("F"));
+        return text(*other);
+      },
+      [&](TBlob& blob) {
+        auto other = MakeRef<TBlob>();
+        other->WriteAllBytes(AsBytes("other"));
+        blob.ReplaceData(other->Data());
+        return text(blob);
+      },
+  };
+  for (const std::string_view value : {"fetched text", ""}) {
+    for (size_t i = 0; i < std::size(actions); ++i) {
+      auto written = MakeRef<TBlob>();
+      written->WriteAt(0, AsBytes(value));
+      Ref<TBlob> fetched;
+      {
+        TValueArena arena;
+        fetched = MakeRefIn<TBlob>(arena);
+        fetched->AppendFetched(AsBytes(value), &arena);
+      }
+      auto written_whole = MakeRef<TBlob>();
+      written_whole->WriteAllBytes(AsBytes(value));
+      const std::string expected = actions[i](*written);
+      EXPECT_EQ(actions[i](*fetched), expected) << '"' << value << "\" " << i;
+      EXPECT_EQ(actions[i](*written_whole), expected) << '"' << value << "\" " << i;
+    }
   }
 }
 

@@ -64,7 +64,7 @@ TEST(ValueArena, AFetchedValueInAnArenaIsEditedAndRolledBackAfterTheArenaIsGone)
   Ref<TBlob> blob;
   {
     TValueArena arena;
-    blob = MakeRefIn<TCompressedBlob>(arena, false, arena);
+    blob = MakeRefIn<TCompressedBlob>(arena, false);
     blob->AppendFetched(AsBytes(std::string_view("fetched")), &arena);
     blob->EnableCachedMode();
     blob->WriteAt(0, AsBytes(std::string_view("edited!")));
