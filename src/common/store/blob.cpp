@@ -8,17 +8,13 @@
 namespace quillon {
 namespace {
 
-// Null for no bytes.
-TBlobPiece PieceOf(ByteView bytes) {
+// Null for no bytes. One of ordinary size lies in `arena` where there is one.
+TBlobPiece PieceOf(ByteView bytes, TValueArena* arena = nullptr) {
   if (bytes.empty()) return nullptr;
-  TBlobPiece piece = TBlob::AllocPiece(bytes.size());
-  std::ranges::copy(bytes, piece->Room().begin());
+  TBlobPiece piece = arena ? TQxBlobData::AllocPiece(bytes.size(), *arena) : TBlob::AllocPiece(bytes.size());
+  std::memcpy(piece->Room().data(), bytes.data(), bytes.size());
   piece->Used = piece->Capacity;
   return piece;
-}
-
-void CheckHeldSize(size_t size) {
-  if (size > kMaxBlobSize) throw ERangeError(u"BLOB is too large");
 }
 
 void AppendValue(TQxBlobData& data, TBlobPiece piece) {
@@ -28,10 +24,7 @@ void AppendValue(TQxBlobData& data, TBlobPiece piece) {
 
 }  // namespace
 
-TBlob::~TBlob() {
-  TValueArena::Free(held_);
-  valid_mark_ = 0;
-}
+TBlob::~TBlob() { valid_mark_ = 0; }
 
 Ref<TBlob> TBlob::CreateSameKind() const { return MakeRef<TBlob>(is_unicode_); }
 
@@ -43,6 +36,11 @@ void TBlob::SetIsUnicode(bool is_unicode) {
   if (is_unicode == is_unicode_) return;
   if (GetSize() > 0) throw Exception(u"Cannot change IsUnicode if Size > 0");
   is_unicode_ = is_unicode;
+}
+
+uint32_t TBlob::GetSize() const {
+  if (data_) return data_->GetSize();
+  return held_ ? held_->Used : 0;
 }
 
 bool TBlob::IsEmpty() const {
@@ -69,15 +67,15 @@ TQxBlobData& TBlob::DataToChange() {
 }
 
 void TBlob::DropHeld() const {
-  TValueArena::Free(std::exchange(held_, nullptr));
-  held_size_ = 0;
+  held_.reset();
   holds_value_ = false;
 }
 
+// The held piece becomes the chain, so that its bytes stay where ContiguousBytes() showed them.
 TQxBlobData& TBlob::Materialized() const {
   if (data_) return *data_;
   Ref<TQxBlobData> data = CreateBlobData();
-  if (holds_value_) AppendValue(*data, PieceOf({held_, held_size_}));
+  if (holds_value_) AppendValue(*data, std::move(held_));
   data_ = std::move(data);
   DropHeld();
   return *data_;
@@ -88,6 +86,10 @@ void TBlob::SetSize(uint32_t size) { DataToChange().SetSize(size); }
 void TBlob::Truncate(uint32_t size) { DataToChange().Truncate(size); }
 
 void TBlob::Clear() {
+  if (!data_ && !cached_mode_) {
+    CheckValid();
+    return DropHeld();
+  }
   if (!IsNull()) {
     DataToChange().Clear();
   } else if (data_) {
@@ -96,11 +98,12 @@ void TBlob::Clear() {
 }
 
 uint32_t TBlob::ReadAt(uint32_t position, ByteSpan buffer) const {
-  if (data_) return DataToRead().ReadAt(position, buffer);
   CheckReadable();
-  if (position >= held_size_) return 0;
-  const auto count = static_cast<uint32_t>(std::min<size_t>(buffer.size(), held_size_ - position));
-  if (count != 0) std::memcpy(buffer.data(), held_ + position, count);
+  if (data_) return data_->ReadAt(position, buffer);
+  const ByteView held = held_ ? held_->Content() : ByteView();
+  if (position >= held.size()) return 0;
+  const auto count = static_cast<uint32_t>(std::min(buffer.size(), held.size() - position));
+  std::memcpy(buffer.data(), held.data() + position, count);
   return count;
 }
 
@@ -155,15 +158,8 @@ void TBlob::AppendFetched(ByteView bytes, TValueArena* arena) {
 }
 
 void TBlob::HoldBytes(ByteView bytes, TValueArena* arena) {
-  uint8_t* held = nullptr;
-  if (!bytes.empty()) {
-    CheckHeldSize(bytes.size());
-    void* const memory = arena ? arena->Allocate(bytes.size()) : TValueArena::AllocateOnHeap(bytes.size());
-    held = static_cast<uint8_t*>(std::memcpy(memory, bytes.data(), bytes.size()));
-  }
-  DropHeld();
-  held_ = held;
-  held_size_ = static_cast<uint32_t>(bytes.size());
+  TBlobPiece piece = PieceOf(bytes, arena);
+  held_ = std::move(piece);
   holds_value_ = true;
 }
 
@@ -193,7 +189,7 @@ uint32_t TBlob::ReadConverted(uint32_t position, ByteSpan buffer) const {
 
 ByteView TBlob::ContiguousBytes() {
   CheckReadable();
-  if (!data_) return {held_, held_size_};
+  if (!data_) return held_ ? held_->Content() : ByteView();
   if (GetSize() == 0) return {};
   Defragment(0);
   return FirstPiece()->Content();
@@ -226,7 +222,7 @@ void TBlob::SetShowOldValue(bool show) noexcept {
 }
 
 void TBlob::ReplaceData(Ref<TQxBlobData> data) {
-  if (data.get() == data_.get()) return;
+  if (data_ && data.get() == data_.get()) return;
   Ensure(data && !ShowsOldValue());
   data_ = std::move(data);
   DropHeld();

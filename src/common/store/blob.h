@@ -32,7 +32,7 @@ class TBlob : public TSharedObject, public TArenaAllocated {
   bool IsEmpty() const;
   bool IsNull() const;  // empty, and not written to since it was made or cleared
 
-  uint32_t GetSize() const { return data_ ? data_->GetSize() : held_size_; }
+  uint32_t GetSize() const;
   void SetSize(uint32_t size);
   void Truncate(uint32_t size);
   void Clear();
@@ -108,13 +108,12 @@ class TBlob : public TSharedObject, public TArenaAllocated {
   void HoldBytes(ByteView bytes, TValueArena* arena);
   void CheckReadable() const;
 
-  // Null while the value is the held one, or null.
+  // Made at the first need; until then the value, if there is one, is held_.
   mutable Ref<TQxBlobData> data_;
   Ref<TQxBlobData> rollback_data_;
   Ref<TQxBlobData> swapped_data_;  // the current value, while the old one is shown
-  // Without a data object: the bytes of the value, which the blob owns (see TValueArena::Free()).
-  mutable uint8_t* held_ = nullptr;
-  mutable uint32_t held_size_ = 0;
+  // Without a data object: the value as one piece, which becomes the data object's chain, bytes in place.
+  mutable TBlobPiece held_;
   bool is_unicode_;
   bool cached_mode_ = false;
   mutable bool holds_value_ = false;             // whether there is a held value, even of no bytes

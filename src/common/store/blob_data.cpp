@@ -41,6 +41,10 @@ TBlobPiece TQxBlobData::AllocPiece(size_t capacity) {
   return PieceIn(TValueArena::AllocateOnHeap(PieceBytes(capacity)), capacity);
 }
 
+TBlobPiece TQxBlobData::AllocPiece(size_t capacity, TValueArena& arena) {
+  return PieceIn(arena.Allocate(PieceBytes(capacity)), capacity);
+}
+
 void TQxBlobData::AppendPiece(TBlobPiece piece) {
   Ensure(piece && piece->Used >= 0 && piece->Used <= piece->Capacity);
   CheckSize(uint64_t{size_} + piece->Used);

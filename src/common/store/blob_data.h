@@ -36,7 +36,7 @@ struct TBlobPieceDeleter {
   void operator()(TBlobPieceHeader* piece) const noexcept;
 };
 
-// Owns a piece that is in no chain, allocated by TValueArena::AllocateOnHeap().
+// Owns a piece that is in no chain. A piece comes from the heap or from a TValueArena, and the deleter frees either.
 using TBlobPiece = std::unique_ptr<TBlobPieceHeader, TBlobPieceDeleter>;
 
 // The bytes of one blob value, as a chain of pieces, so that it grows without copying what it holds. It remembers
@@ -82,6 +82,7 @@ class TQxBlobData final : public TSharedObject {
   const TBlobPieceHeader* FirstPiece() const { return piece_list_; }
   TBlobPieceHeader* FirstPiece() { return piece_list_; }
   static TBlobPiece AllocPiece(size_t capacity);  // of at least one byte, none of them used
+  static TBlobPiece AllocPiece(size_t capacity, TValueArena& arena);
   void AppendPiece(TBlobPiece piece);
   TBlobPiece RemovePiece(TBlobPieceHeader* piece);
   void FreePiece(TBlobPieceHeader* piece) { RemovePiece(piece); }

@@ -77,6 +77,11 @@ TEST(Blob, AHeldValueBehavesAsOneInADataObject) {
       [&](TBlob& blob) { return read_at(blob, 3) + '|' + read_at(blob, 9) + '|' + read_at(blob, 20); },
       [&](TBlob& blob) { return std::to_string(blob.GetSize()) + ' ' + std::to_string(blob.GetWideSize()); },
       [&](TBlob& blob) { return std::string(AsChars(blob.ContiguousBytes())); },
+      [&](TBlob& blob) {
+        const ByteView shown = blob.ContiguousBytes();  // valid until the blob changes, whatever reads it meanwhile
+        blob.GetWideSize();
+        return std::string(AsChars(shown));
+      },
       [&](TBlob& blob) { return WideToAnsi(blob.ReadWideText()); },
       [&](TBlob& blob) {
         std::stringstream stream;
