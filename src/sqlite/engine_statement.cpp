@@ -44,8 +44,9 @@ EngineStatement::~EngineStatement() {
   if (Park()) connection_.Statements().Give(std::move(compiled_));
 }
 
+// Nothing is parked where the connection keeps nothing: a borrowed handle may be closed by its lender meanwhile.
 bool EngineStatement::Park() noexcept {
-  if (!compiled_ || !is_kept_) return false;
+  if (!compiled_ || !is_kept_ || !connection_.Statements().Keeps()) return false;
   IgnoringFailure([this] {
     Reset();
     binder_->DropCopies();

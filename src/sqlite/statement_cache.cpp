@@ -80,4 +80,9 @@ void StatementCache::Clear(bool keeps) {
   keeps_ = keeps;
 }
 
+bool StatementCache::Keeps() {
+  const std::scoped_lock lock(lock_);
+  return keeps_;
+}
+
 }  // namespace quillon

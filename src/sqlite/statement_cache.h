@@ -75,6 +75,7 @@ class StatementCache {
 
   // Finalizes all that are kept. While `keeps` is false, what is given back is finalized as well.
   void Clear(bool keeps);
+  bool Keeps();
 
  private:
   const TSQLite3API& api_;

@@ -180,9 +180,14 @@ TEST_P(SQLiteConnection, ABorrowerSharesTheHandleAndEndsNeitherItNorItsTransacti
   EXPECT_EQ(borrower.GetClientVersion(), owner->GetClientVersion());
   Sql(borrower, u"CREATE TABLE t(a)");
   borrower.GetInternalTransaction().Rollback();
-  borrower.Disconnect();
+  // The lender may close the handle while a command of the borrower is still there, so that keeps nothing compiled.
+  Query reading(borrower, u"SELECT 1");
+  reading.Run();
+  reading.Run();
   owner->GetInternalTransaction().Commit();
   EXPECT_EQ(Sql(*owner, u"SELECT count(*) FROM t"), u"0");
+  EXPECT_NO_THROW(owner->Disconnect());
+  borrower.Disconnect();
 }
 
 TEST_P(SQLiteConnection, AConnectWaitsForAnotherConnectionsLock) {
