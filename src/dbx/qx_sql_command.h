@@ -44,8 +44,8 @@ class TQxSQLCommand : public TQxSQLObject {
 
   // A value that is refused leaves the parameter as it was.
   TDbxStatus SetParameter(int32_t ordinal, const TQxSQLParameter& declared, const THostValue& value);
-  // Whether SetParameter() takes the value as it is, and so runs no floating-point instruction. Only a number or a
-  // moment of another type than the declared one is converted; texts and bytes are copied for any type.
+  // Whether SetParameter() takes the value as it is, and so runs no floating-point instruction: a null, a text or
+  // bytes for any declaration, a 32- or 64-bit integer or a double for one of just its type. Any other is converted.
   static bool CopiesParameterValue(const TQxSQLParameter& declared, const THostValue& value) {
     return AssignmentOf(declared, value) != TAssignment::kConverted || BytesOf(value).has_value();
   }

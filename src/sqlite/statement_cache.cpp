@@ -22,6 +22,7 @@ CompiledStatement::CompiledStatement(const TSQLite3API& api, sqlite3_stmt* handl
       read_to_end_(read_to_end),
       serial_(compilations.fetch_add(1, std::memory_order_relaxed) + 1) {}
 
+// The handle is owned before anything is allocated, so that it is finalized also when the allocation fails.
 std::unique_ptr<CompiledStatement> CompiledStatement::Own(const TSQLite3API& api, sqlite3_stmt* handle,
                                                           std::string_view text, bool read_to_end) {
   CompiledStatement owner(api, handle, text, read_to_end);
@@ -39,7 +40,7 @@ void CompiledStatement::Finalizer::operator()(sqlite3_stmt* handle) const {
   IgnoringFailure([&] { API->sqlite3_finalize(handle); });
 }
 
-// A command that runs its text again finds its statement last.
+// The search starts at the most recent, which a text that runs again on another command is likeliest to find.
 std::unique_ptr<CompiledStatement> StatementCache::Take(std::string_view text) {
   const std::scoped_lock lock(lock_);
   for (auto kept = kept_.end(); kept != kept_.begin();) {

@@ -123,7 +123,7 @@ class TQxRecordSet : public TMemData {
   uint8_t* FetchedRecord(TStoreBlockHeader* block, int index) {
     uint8_t* const record = TBlockManager::ItemRecord(blocks_.BlockItem(block, index));
     if (HasComplexFields()) {
-      for (const TFieldDesc* field : complex_fields_) Store<void*>(record + field->ValueOffset, nullptr);
+      for (const TFieldDesc* field : StoredComplexFields()) Store<void*>(record + field->ValueOffset, nullptr);
       fetched_records_ = index + 1;
     }
     return record;
@@ -165,9 +165,7 @@ class TQxRecordSet : public TMemData {
   bool IsUpdatable(const TFieldDesc& field, bool any_table) const;
 
   std::unique_ptr<TQxCommand> command_;
-  // While a block is fetched: its stored complex fields, and how many of its items FetchedRecord() has made ready.
-  std::vector<const TFieldDesc*> complex_fields_;
-  int fetched_records_ = 0;
+  int fetched_records_ = 0;  // while a block is fetched: how many of its items FetchedRecord() has made ready
   std::u16string key_field_names_;
   std::u16string updating_table_;
   int updating_table_index_ = -1;

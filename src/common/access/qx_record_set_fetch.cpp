@@ -59,12 +59,6 @@ bool TQxRecordSet::FetchBlock(bool backwards) {
 
   const int32_t order_no = NextOrderNo(backwards);
   TStoreBlockHeader* block = IsWindow() && blocks_.BlockList() ? EmptyWindow() : blocks_.AllocBlock(block_capacity_);
-  complex_fields_.clear();
-  if (HasComplexFields()) {
-    for (const auto& field : Fields()) {
-      if (field->ComplexFlag() && field->IsStored()) complex_fields_.push_back(field.get());
-    }
-  }
   fetched_records_ = 0;
 
   TStoreItemHeader* const old_head = head_item_;
@@ -167,7 +161,7 @@ void TQxRecordSet::BlockAdded(TStoreBlockHeader* block, int count, bool backward
 void TQxRecordSet::FreeBlockValues(TStoreBlockHeader* block) {
   for (int i = 0; i < fetched_records_; ++i) {
     uint8_t* const record = TBlockManager::ItemRecord(blocks_.BlockItem(block, i));
-    for (const TFieldDesc* field : complex_fields_) {
+    for (const TFieldDesc* field : StoredComplexFields()) {
       if (Load<void*>(record + field->ValueOffset)) FreeComplexField(record, *field);
     }
   }
