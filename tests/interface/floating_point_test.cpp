@@ -105,6 +105,52 @@ TEST_P(PascalHost, RowsThatTheEngineComputesWhileTheyAreReadDoNotTrap) {
   }
 }
 
+// Such a call runs with the host's settings as they are, and masks them only to report its failure.
+TEST_P(PascalHost, ACallThatOnlyCopiesFailsAsAnyOther) {
+  const Reader reader = command.Execute("SELECT 'text' AS a");
+  const auto get_int32 = [&](int32_t ordinal) {
+    return AsPascalHost([&]() -> std::optional<std::string> {
+      int32_t value = 0;
+      DbxBool is_null = 0;
+      reader.Check(dbx.DBXRow_GetInt32(reader, ordinal, &value, &is_null));
+      return is_null ? std::nullopt : std::optional(std::to_string(value));
+    });
+  };
+  EXPECT_EQ(get_int32(0), "NULL");  // before the first row
+  reader.Next();
+  EXPECT_EQ(get_int32(0), "failed: Column a cannot be read as the requested type");
+  EXPECT_THAT(get_int32(1), testing::StartsWith("failed: "));
+
+  const Command setting(connection);
+  setting.Prepare("SELECT ?");
+  setting.Declare(0, xtZString);
+  EXPECT_EQ(AsPascalHost([&] {
+              setting.Check(dbx.DBXWritableRow_SetString(setting, 0, "x", -1));
+              return std::optional<std::string>("set");
+            }),
+            "failed: The length of the text is out of range");
+}
+
+// A text or bytes are copied for a parameter of any type, and the engine takes them as they are.
+TEST_P(PascalHost, ATextOrBytesForANumberOrADateIsBoundAsItIs) {
+  for (const int32_t type : {xtFloat, xtFmtBcd, xtInt32, xtDate, xtTimeStamp}) {
+    const Command binding(connection);
+    binding.Prepare("SELECT typeof(?1) || ' ' || ?1, typeof(?2) || ' ' || hex(?2)");
+    binding.Declare(0, type);
+    binding.Declare(1, type);
+    EXPECT_EQ(AsPascalHost([&] {
+                binding.Check(dbx.DBXWritableRow_SetString(binding, 0, "1e400", 5));
+                const uint8_t bytes[] = {0xFF, 0x00};
+                binding.Check(dbx.DBXWritableRow_SetBytes(binding, 1, 0, bytes, 2, 0, 2));
+                const Reader reader = binding.Execute();
+                reader.Next();
+                return std::optional(*reader.Text(0) + ", " + *reader.Text(1));
+              }),
+              "text 1e400, blob FF00")
+        << type;
+  }
+}
+
 TEST_P(PascalHost, AnInfiniteValueInAColumnOfEachTypeIsReadOrRefused) {
   const std::string out_of_dates = "failed: The date is outside the years 1 to 9999";
   const struct {
