@@ -69,6 +69,28 @@ TEST_P(KeptStatements, ATextRunsAsItIsWrittenWhateverRanBefore) {
   });
 }
 
+// A command whose text is set once and run again and again keeps its own statement, which shows no more.
+TEST_P(KeptStatements, ACommandThatRunsItsTextAgainShowsNothingOfWhatItKeeps) {
+  WithEachSetting([&](const Connection& connection) {
+    Exec(ConnectToFile(), "DROP TABLE IF EXISTS u; CREATE TABLE u (a INTEGER); INSERT INTO u VALUES (1), (2)");
+    const Command again(connection);
+    again.Prepare("SELECT * FROM u");
+    const auto run = [&] { return Rows(again.Execute()); };
+    EXPECT_EQ(run(), "1; 2");
+    again.Execute().Next();  // and closed after one row
+    TakeTheFileAlone();
+
+    Exec(ConnectToFile(), "ALTER TABLE u ADD COLUMN b DEFAULT 7");
+    EXPECT_EQ(run(), "1|7; 2|7");
+
+    const Command other(connection);
+    const Reader open = OpenOneRowAtATime(other, "SELECT * FROM u");
+    open.Next();
+    EXPECT_EQ(run(), "1|7; 2|7");
+    EXPECT_EQ(Rows(open), "2|7");
+  });
+}
+
 TEST_P(KeptStatements, APragmaTakesEffectAtEveryExecution) {
   const struct {
     const char* sql;
