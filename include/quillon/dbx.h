@@ -22,8 +22,9 @@
  *           and no others. Where the thread had unmasked an exception, so are its x87 flags; where it had masked all,
  *           an x87 flag that the driver raised stays raised, and cannot trap. The trace callback runs with the host's
  *           settings; the driver's own threads run with all exceptions masked. A call that only copies, such as a
- *           move to a row already fetched, an integer getter of an integer column, or the getter of a text, double or
- *           bytes column of its own kind, runs no floating-point instruction and leaves the settings alone.
+ *           move to a row already fetched or past the last one of a result fetched whole, an integer getter of an
+ *           integer column, or the getter of a text, double or bytes column of its own kind, runs no floating-point
+ *           instruction and leaves the settings alone.
  * Tracing   A connection with a callback is also traced to the SQL trace monitor at "TraceletHost" and "TraceletPort"
  *           (localhost and 1000), as they stand at the process's first event. That event waits up to a second for the
  *           monitor and unloading up to a second and a half; nothing else does, and tracing changes no result.

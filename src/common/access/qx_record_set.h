@@ -102,6 +102,7 @@ class TQxRecordSet : public TMemData {
   void DoOpen(bool reopening) override;
   void DoClose() override;
   bool FetchRows(bool backwards) override;
+  bool WorksPastLastRow() const override;
   void SetupSortColumn(TSortColumn& column) override;
 
   virtual void ExecuteAndFetch(bool reopening);

@@ -27,6 +27,11 @@ bool TQxRecordSet::FetchRows(bool backwards) {
   return added;
 }
 
+// As FetchRows() does.
+bool TQxRecordSet::WorksPastLastRow() const {
+  return HasPendingRows() || (command_->GetCursorState() == cusFetched && UnprepareWhenFetched());
+}
+
 bool TQxRecordSet::CheckFetchCancel() {
   if (cancel_requested_) throw Exception(u"Query opening was canceled during data fetching");
   if (!OnFetchCancel || !OnFetchCancel()) return false;

@@ -182,7 +182,7 @@ class TData : public TTypeClasses {
   // A null `record` moves without reading.
   virtual void ReadRecord(uint8_t* record) = 0;
   virtual void ReadNextRecord(uint8_t* record) = 0;
-  // Whether ReadNextRecord() will only move and copy: nothing is fetched or filtered on the way.
+  // Whether ReadNextRecord() will only move and copy: nothing is fetched or filtered on the way, also to the end.
   virtual bool HasNextRecordAtHand() const { return false; }
   virtual void ReadPriorRecord(uint8_t* record) = 0;
   virtual void WriteRecord(const uint8_t* record) = 0;

@@ -37,7 +37,8 @@ bool TMemData::HasNextRecordAtHand() const {
   if (IsEof()) return true;
   const TStoreItemHeader* next = head_item_;
   if (cursor_item_) next = cursor_item_->NextItem;
-  return next && next->FilterCheck == ifrVisible;
+  if (!next) return !WorksPastLastRow();
+  return next->FilterCheck == ifrVisible;
 }
 
 void TMemData::ReadPriorRecord(uint8_t* record) {
