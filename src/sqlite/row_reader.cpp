@@ -26,8 +26,6 @@ constexpr size_t kLongestLiteralShown = 40;
                            u"\" does not fit the integer type of its first row"));
 }
 
-TBlob& BlobAt(const uint8_t* slot) { return *static_cast<TBlob*>(TData::ObjectOfSlot(slot)); }
-
 ByteView CutBytes(ByteView bytes, size_t limit) { return bytes.first(std::min(bytes.size(), limit)); }
 
 std::u16string BlobLiteral(ByteView bytes) {
@@ -43,6 +41,7 @@ RowReader::RowReader(TData& store, bool literal_values) : store_(store), literal
   for (const auto& field : store.Fields()) {
     if (!field->IsStored()) continue;
     ValueReader read = [](RowReader&, const Column&, uint8_t*) { return false; };
+    if (field->BlobFlag()) read = Call<&RowReader::ReadNoBlob>;
     if (field->SourceIndex >= 0) read = ReaderOf(field->GetDataType());
     columns_.push_back({.Read = read,
                         .Index = field->SourceIndex,
@@ -106,8 +105,8 @@ void RowReader::SetSource(TSQLiteConnection& connection, sqlite3_stmt* statement
   engine_text_is_ansi_ = connection.EngineCodePage() == AnsiCodePage();
 }
 
+// The blobs are made as their values are read, each with its value after it.
 void RowReader::ReadRow(uint8_t* record) {
-  if (store_.HasBlobFields()) store_.CreateComplexFields(record, Blobs::kInclude);
   if (literal_values_) return ReadRowLiteral(record);
   for (const Column& column : columns_) {
     record[column.NullOffset] = column.Read(*this, column, record + column.ValueOffset) ? 0 : 1;
@@ -116,9 +115,10 @@ void RowReader::ReadRow(uint8_t* record) {
 
 void RowReader::ReadRowLiteral(uint8_t* record) {
   for (const Column& column : columns_) {
-    record[column.NullOffset] = column.Index < 0 ? 1 : 0;
-    if (column.Index >= 0)
-      BlobAt(record + column.ValueOffset).AppendFetched(AsBytes(Literal(column)), &store_.ValueArena());
+    std::optional<std::u16string> literal;
+    if (column.Index >= 0) literal = Literal(column);
+    record[column.NullOffset] = literal ? 0 : 1;
+    store_.CreateFetchedBlob(*column.Field, record, literal ? std::optional(AsBytes(*literal)) : std::nullopt);
   }
 }
 
@@ -373,22 +373,23 @@ bool RowReader::ReadExtVarBytes(const Column& column, uint8_t* slot) {
   return true;
 }
 
-bool RowReader::ReadBlob(const Column& column, uint8_t* slot) {
-  const auto bytes = Bytes(column);
-  if (bytes) BlobAt(slot).AppendFetched(*bytes, &store_.ValueArena());
-  return bytes.has_value();
+bool RowReader::PutBlob(const Column& column, uint8_t* slot, std::optional<ByteView> value) {
+  store_.CreateFetchedBlob(*column.Field, slot - column.ValueOffset, value);
+  return value.has_value();
 }
+
+bool RowReader::ReadNoBlob(const Column& column, uint8_t* slot) { return PutBlob(column, slot, std::nullopt); }
+
+bool RowReader::ReadBlob(const Column& column, uint8_t* slot) { return PutBlob(column, slot, Bytes(column)); }
 
 bool RowReader::ReadMemo(const Column& column, uint8_t* slot) {
   const auto text = Text(column);
-  if (text) BlobAt(slot).AppendFetched(AsBytes(ToAnsi(*text)), &store_.ValueArena());
-  return text.has_value();
+  return PutBlob(column, slot, text ? std::optional(AsBytes(ToAnsi(*text))) : std::nullopt);
 }
 
 bool RowReader::ReadWideMemo(const Column& column, uint8_t* slot) {
   const auto text = Text(column);
-  if (text) BlobAt(slot).AppendFetched(AsBytes(ToWide(*text, kNoLimit)), &store_.ValueArena());
-  return text.has_value();
+  return PutBlob(column, slot, text ? std::optional(AsBytes(ToWide(*text, kNoLimit))) : std::nullopt);
 }
 
 }  // namespace quillon

@@ -25,7 +25,8 @@ class RowReader {
   // Chooses the statement that the next rows come from.
   void SetSource(TSQLiteConnection& connection, sqlite3_stmt* statement);
 
-  // The record's complex slots must be null. What has been put into them stays there when a value fails.
+  // The record's complex slots must be null. What has been put into them stays there when a value fails, and those of
+  // the columns after it stay null.
   void ReadRow(uint8_t* record);
 
  private:
@@ -90,6 +91,9 @@ class RowReader {
   bool ReadBytes(const Column& column, uint8_t* slot);
   bool ReadVarBytes(const Column& column, uint8_t* slot);
   bool ReadExtVarBytes(const Column& column, uint8_t* slot);
+  // Blobs are made as they are read. The first stores the value, or NULL for nullopt, and returns whether it was one.
+  bool PutBlob(const Column& column, uint8_t* slot, std::optional<ByteView> value);
+  bool ReadNoBlob(const Column& column, uint8_t* slot);
   bool ReadBlob(const Column& column, uint8_t* slot);
   bool ReadMemo(const Column& column, uint8_t* slot);
   bool ReadWideMemo(const Column& column, uint8_t* slot);

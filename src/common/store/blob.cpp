@@ -40,7 +40,7 @@ void TBlob::SetIsUnicode(bool is_unicode) {
 
 uint32_t TBlob::GetSize() const {
   if (data_) return data_->GetSize();
-  return held_ ? held_->Used : 0;
+  return static_cast<uint32_t>(Held().size());
 }
 
 bool TBlob::IsEmpty() const {
@@ -68,14 +68,16 @@ TQxBlobData& TBlob::DataToChange() {
 
 void TBlob::DropHeld() const {
   held_.reset();
+  following_size_ = 0;
   holds_value_ = false;
 }
 
-// The held piece becomes the chain, so that its bytes stay where ContiguousBytes() showed them.
+// The held piece becomes the chain, so that its bytes stay where ContiguousBytes() showed them. Bytes that follow the
+// blob are copied, and stay where they are until it goes.
 TQxBlobData& TBlob::Materialized() const {
   if (data_) return *data_;
   Ref<TQxBlobData> data = CreateBlobData();
-  if (holds_value_) AppendValue(*data, std::move(held_));
+  if (holds_value_) AppendValue(*data, held_ ? std::move(held_) : PieceOf(Held()));
   data_ = std::move(data);
   DropHeld();
   return *data_;
@@ -100,7 +102,7 @@ void TBlob::Clear() {
 uint32_t TBlob::ReadAt(uint32_t position, ByteSpan buffer) const {
   CheckReadable();
   if (data_) return data_->ReadAt(position, buffer);
-  const ByteView held = held_ ? held_->Content() : ByteView();
+  const ByteView held = Held();
   if (position >= held.size()) return 0;
   const auto count = static_cast<uint32_t>(std::min(buffer.size(), held.size() - position));
   std::memcpy(buffer.data(), held.data() + position, count);
@@ -160,6 +162,14 @@ void TBlob::AppendFetched(ByteView bytes, TValueArena* arena) {
 void TBlob::HoldBytes(ByteView bytes, TValueArena* arena) {
   TBlobPiece piece = PieceOf(bytes, arena);
   held_ = std::move(piece);
+  following_size_ = 0;
+  holds_value_ = true;
+}
+
+// The blob was made with room for them.
+void TBlob::HoldFollowing(ByteView bytes) {
+  if (!bytes.empty()) std::memcpy(reinterpret_cast<uint8_t*>(this + 1), bytes.data(), bytes.size());
+  following_size_ = static_cast<uint32_t>(bytes.size());
   holds_value_ = true;
 }
 
@@ -189,7 +199,7 @@ uint32_t TBlob::ReadConverted(uint32_t position, ByteSpan buffer) const {
 
 ByteView TBlob::ContiguousBytes() {
   CheckReadable();
-  if (!data_) return held_ ? held_->Content() : ByteView();
+  if (!data_) return Held();
   if (GetSize() == 0) return {};
   Defragment(0);
   return FirstPiece()->Content();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,13 +15,18 @@ inline constexpr uint8_t BlobValidMark = 0xDD;
 // The value of a blob, memo or wide-memo field or parameter: bytes or ANSI text, or with IsUnicode() UTF-16 text.
 // It starts null. In cached mode the first change saves a rollback copy, which can be dropped, restored or shown.
 // Sizes and positions count bytes. A value that is fetched, or written whole outside cached mode, is held as one run of
-// bytes and read from there, until something changes it or asks for its data object.
+// bytes and read from there, until something changes it or asks for its data object. A blob made with its fetched value
+// holds those bytes right after itself, so that the value of a row costs one piece of the arena.
 class TBlob : public TSharedObject, public TArenaAllocated {
  public:
   static constexpr TClass kClass{u"TBlob", &TSharedObject::kClass};
   const TClass& ClassType() const override { return kClass; }
 
   explicit TBlob(bool is_unicode = false) : is_unicode_(is_unicode) {}
+
+  // A `Blob` in `arena` that holds `fetched`, or no value for nullopt, as AppendFetched() would have it.
+  template <typename Blob>
+  static Ref<Blob> MakeFetched(TValueArena& arena, bool is_unicode, std::optional<ByteView> fetched);
   virtual Ref<TBlob> CreateSameKind() const;
   virtual void ReservedBlobHook() {}
 
@@ -106,14 +112,22 @@ class TBlob : public TSharedObject, public TArenaAllocated {
   TQxBlobData& Materialized() const;
   void DropHeld() const;
   void HoldBytes(ByteView bytes, TValueArena* arena);
+  void HoldFollowing(ByteView bytes);
+  // The held value: the bytes of held_, or of as many as follow the blob.
+  ByteView Held() const {
+    if (held_) return held_->Content();
+    return {reinterpret_cast<const uint8_t*>(this + 1), following_size_};
+  }
   void CheckReadable() const;
 
   // Made at the first need; until then the value, if there is one, is held_.
   mutable Ref<TQxBlobData> data_;
   Ref<TQxBlobData> rollback_data_;
   Ref<TQxBlobData> swapped_data_;  // the current value, while the old one is shown
-  // Without a data object: the value as one piece, which becomes the data object's chain, bytes in place.
+  // Without a data object: the value as one piece, which becomes the data object's chain, bytes in place; or, in a
+  // blob made with its value, none, and the value's size.
   mutable TBlobPiece held_;
+  mutable uint32_t following_size_ = 0;
   bool is_unicode_;
   bool cached_mode_ = false;
   mutable bool holds_value_ = false;             // whether there is a held value, even of no bytes
@@ -128,6 +142,15 @@ class TCompressedBlob final : public TBlob {
 
   using TBlob::TBlob;
 };
+
+template <typename Blob>
+Ref<Blob> TBlob::MakeFetched(TValueArena& arena, bool is_unicode, std::optional<ByteView> fetched) {
+  static_assert(sizeof(Blob) == sizeof(TBlob) && alignof(Blob) <= TValueArena::kAlignment,
+                "the bytes of the value follow the blob");
+  Ref<Blob> blob = Ref<Blob>::Adopt(new (arena, fetched ? fetched->size() : 0) Blob(is_unicode));
+  if (fetched) blob->HoldFollowing(*fetched);
+  return blob;
+}
 
 // Whether a blob is read as it is now, or as it was before the current edit.
 enum class BlobVersion { kCurrent, kOld };

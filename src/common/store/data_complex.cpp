@@ -50,11 +50,15 @@ void TData::AddRefComplexFields(uint8_t* record, bool create_missing) {
   });
 }
 
+void TData::CreateFetchedBlob(const TFieldDesc& field, uint8_t* record, std::optional<ByteView> value) {
+  Ref<TBlob> blob = TBlob::MakeFetched<TCompressedBlob>(value_arena_, field.GetDataType() == fdtWideMemo, value);
+  blob->EnableCachedMode();
+  SetBlobOfField(field, record, std::move(blob));
+}
+
 void TData::CreateComplexField(uint8_t* record, const TFieldDesc& field) {
   if (field.BlobFlag()) {
-    Ref<TBlob> blob = MakeRefIn<TCompressedBlob>(value_arena_, field.GetDataType() == fdtWideMemo);
-    blob->EnableCachedMode();
-    SetBlobOfField(field, record, std::move(blob));
+    CreateFetchedBlob(field, record, std::nullopt);
   } else if (field.GetDataType() == fdtVariant) {
     Store(record + field.ValueOffset, MakeRef<TVariantObject>().Detach()->GetHandle());
   } else {

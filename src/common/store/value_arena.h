@@ -46,11 +46,14 @@ class TValueArena {
 
 // Lets the objects of a class be made in an arena, with `new (arena) T(...)`, or on the heap as usual; either way
 // `delete` frees them. For classes aligned to no more than TValueArena::kAlignment.
+// With `new (arena, extra) T(...)`, `extra` bytes follow the object, for it to use.
 struct TArenaAllocated {
   static void* operator new(size_t size) { return TValueArena::AllocateOnHeap(size); }
   static void* operator new(size_t size, TValueArena& arena) { return arena.Allocate(size); }
+  static void* operator new(size_t size, TValueArena& arena, size_t extra) { return arena.Allocate(size + extra); }
   static void operator delete(void* memory) noexcept { TValueArena::Free(memory); }
   static void operator delete(void* memory, TValueArena&) noexcept { TValueArena::Free(memory); }
+  static void operator delete(void* memory, TValueArena&, size_t) noexcept { TValueArena::Free(memory); }
 };
 
 template <typename T, typename... Args>

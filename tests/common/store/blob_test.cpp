@@ -61,10 +61,13 @@ TEST(Blob, AnEmptyValueIsNotNull) {
     EXPECT_TRUE(blob->ContiguousBytes().empty());
     blob->Clear();
   }
+  TValueArena arena;
+  EXPECT_FALSE(TBlob::MakeFetched<TBlob>(arena, false, ByteView())->IsNull());
+  EXPECT_TRUE(TBlob::MakeFetched<TBlob>(arena, false, std::nullopt)->IsNull());
 }
 
-// A value fetched or written whole is held apart from a data object until something needs one, and reads and changes
-// as a value written into the data object does.
+// A value fetched, made with its blob or written whole is held apart from a data object until something needs one,
+// and reads and changes as a value written into the data object does, also after its arena has gone.
 TEST(Blob, AHeldValueBehavesAsOneInADataObject) {
   const ScopedCodePage code_page(kUtf8CodePage);
   const auto text = [](const TBlob& blob) { return ContentOf(blob) + (blob.IsNull() ? " (null)" : ""); };
@@ -128,15 +131,18 @@ TEST(Blob, AHeldValueBehavesAsOneInADataObject) {
       auto written = MakeRef<TBlob>();
       written->WriteAt(0, AsBytes(value));
       Ref<TBlob> fetched;
+      Ref<TBlob> made_with_value;
       {
         TValueArena arena;
         fetched = MakeRefIn<TBlob>(arena);
         fetched->AppendFetched(AsBytes(value), &arena);
+        made_with_value = TBlob::MakeFetched<TBlob>(arena, false, AsBytes(value));
       }
       auto written_whole = MakeRef<TBlob>();
       written_whole->WriteAllBytes(AsBytes(value));
       const std::string expected = actions[i](*written);
       EXPECT_EQ(actions[i](*fetched), expected) << '"' << value << "\" " << i;
+      EXPECT_EQ(actions[i](*made_with_value), expected) << '"' << value << "\" " << i;
       EXPECT_EQ(actions[i](*written_whole), expected) << '"' << value << "\" " << i;
     }
   }
