@@ -157,9 +157,15 @@ void TBlob::AppendFetched(ByteView bytes, TValueArena* arena) {
   HoldBytes(bytes, arena);
 }
 
+// A value that fits the held piece goes into it, so that writing a value again rarely allocates. The bytes may be the
+// piece's own.
 void TBlob::HoldBytes(ByteView bytes, TValueArena* arena) {
-  TBlobPiece piece = PieceOf(bytes, arena);
-  held_ = std::move(piece);
+  if (held_ && !bytes.empty() && bytes.size() <= static_cast<size_t>(held_->Capacity)) {
+    std::memmove(held_->Room().data(), bytes.data(), bytes.size());
+    held_->Used = static_cast<int32_t>(bytes.size());
+  } else {
+    held_ = PieceOf(bytes, arena);
+  }
   holds_value_ = true;
 }
 
