@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/qx_functions.h"
 #include "common/store/blob.h"
 #include "dbx/lite_connection.h"
 #include "dbx/lite_cursor.h"
@@ -16,6 +17,15 @@ bool IsLargeObject(TDataTypeCode type) { return type == fdtBlob || type == fdtMe
 TDataTypeCode LargeObjectType(TDataTypeCode declared, const THostValue& value) {
   if (declared == fdtBlob || std::holds_alternative<ByteView>(value)) return declared;
   return std::holds_alternative<std::u16string_view>(value) ? fdtWideMemo : fdtMemo;
+}
+
+// The parameter's blob, where it is of the kind wanted and nothing but the parameter holds it: writing the next value
+// into it is then seen by nobody else.
+TBlob* BlobToWriteAgain(const TParamDesc& param, bool is_unicode) {
+  TObject* object = param.GetValue().ObjectRef();
+  if (!object || !IsClassOf(object, TBlob::kClass)) return nullptr;
+  auto* blob = static_cast<TBlob*>(object);
+  return blob->RefCount() == 1 && blob->IsUnicode() == is_unicode ? blob : nullptr;
 }
 
 std::unique_ptr<TQxSQLCursor> CreateCursor(const TLiteConnection& connection) {
@@ -43,10 +53,18 @@ TDbxStatus TLiteCommand::SetParamFromBuffer(TParamDesc& param, TDataTypeCode typ
   if (type == fdtWideMemo && bytes->size() % sizeof(char16_t) != 0) {
     throw Exception(u"A wide memo cannot have an odd number of bytes");
   }
-  const Ref<TBlob> blob = MakeRef<TBlob>(/*is_unicode=*/type == fdtWideMemo);
+  const bool is_unicode = type == fdtWideMemo;
+  const auto size = static_cast<int32_t>(std::min<size_t>(bytes->size(), INT32_MAX));
+  if (TBlob* blob = BlobToWriteAgain(param, is_unicode)) {
+    blob->WriteAllBytes(*bytes);
+    param.SetDataType(type);
+    param.SetSize(size);
+    param.SetNull(false);
+    return dsOk;
+  }
+  const Ref<TBlob> blob = MakeRef<TBlob>(is_unicode);
   blob->WriteAllBytes(*bytes);
-  AssignParam(param, type, static_cast<int32_t>(std::min<size_t>(bytes->size(), INT32_MAX)),
-              SharedObjectToVariant(*blob));
+  AssignParam(param, type, size, SharedObjectToVariant(*blob));
   return dsOk;
 }
 

@@ -8,8 +8,8 @@ namespace quillon {
 
 class TLiteConnection;
 
-// The command for SQLite. Each value of a blob or memo parameter is a new TBlob, because a statement that is still
-// being read may be bound to the previous one.
+// The command for SQLite. A blob or memo parameter takes each value into the TBlob that it holds already, where nothing
+// else holds that blob; a statement that is still being read holds a copy of the value that it was bound to.
 class TLiteCommand final : public TQxSQLCommand {
  public:
   explicit TLiteCommand(TLiteConnection& connection);

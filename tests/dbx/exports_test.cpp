@@ -137,6 +137,20 @@ TEST(Exports, APreparedCommandRunsAgainWithoutAllocating) {
   }
 }
 
+// A memo or blob parameter takes its next value into the memory of the last one, where that is large enough.
+TEST(Exports, AMemoOrBlobParameterIsSetAgainWithoutAllocating) {
+  Session s;
+  ASSERT_TRUE(s.Open());
+  ASSERT_TRUE(s.Run(u"CREATE TABLE t (a TEXT, b BLOB)"));
+  ASSERT_TRUE(s.Declare(0, xtBlob, xsMemo) && s.Declare(1, xtBlob, xsBinary));
+  ASSERT_TRUE(s.Prepare(u"INSERT INTO t VALUES (?, ?)"));
+  constexpr uint8_t kBytes[] = {0, 1, 0xFF};
+  EXPECT_TRUE(RepeatsWithoutAllocating([&] {
+    return s.Ok(DBXWritableRow_SetString(s.Command, 0, "a memo of some length", 21)) &&
+           s.Ok(DBXWritableRow_SetBytes(s.Command, 1, 0, kBytes, 3, 0, 3)) && s.Execute();
+  }));
+}
+
 // A memo or blob of ordinary size lies in memory that the store carves for many values, in both fetch modes. Without
 // FetchAll the same memory serves every block again.
 TEST(Exports, MemosAndBlobsAreReadWithoutAnAllocationEach) {

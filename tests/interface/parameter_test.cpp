@@ -62,6 +62,25 @@ class Params : public HostTest {
     }
   }
 
+  // The parameter's bytes, as many as its size says, and "(and more)" where the getter wrote beyond them.
+  std::string HeldBytes() {
+    int32_t type = 0, subtype = 0, scale = 0;
+    DbxBool nullable = 0;
+    int64_t size = 0, precision = 0;
+    command.Check(dbx.DBXCommand_GetParameterType(command, 0, &type, &subtype, &size, &precision, &scale, &nullable));
+    constexpr char kUnwritten = '\x7F';
+    std::string bytes(std::max<int64_t>(size, kBufferSize), kUnwritten);
+    int64_t count = 0;
+    DbxBool is_null = 0;
+    command.Check(dbx.DBXRow_GetBytes(command, 0, 0, reinterpret_cast<uint8_t*>(bytes.data()), 0, 0, std::ssize(bytes),
+                                      &count, &is_null));
+    if (is_null) return "(null)";
+    const bool more = bytes.find_first_not_of(kUnwritten, size) != std::string::npos;
+    bytes.resize(size);
+    return more ? bytes + "(and more)" : bytes;
+  }
+  static constexpr int64_t kBufferSize = 100;
+
   template <typename Value, typename Getter>
   Value Get(Getter getter) {
     Value value{};
@@ -362,6 +381,66 @@ TEST_P(Params, ABlobMayBeReplacedWhileRowsAreStillBeingFetched) {
   const Reader reader = select.Execute("SELECT ?1 UNION ALL SELECT ?1 UNION ALL SELECT ?1");
   select.Check(dbx.DBXWritableRow_SetBytes(select, 0, 0, kBytes, 1, 0, 1));
   EXPECT_EQ(Rows(reader), "x'0001FF'; x'0001FF'; x'0001FF'");
+}
+
+// A memo or blob parameter that is set again holds just the new value, whatever it held before: a longer or a shorter
+// one, a text of the other form, no bytes or null. The engine gets that value, and the parameter reads back as it.
+TEST_P(Params, AMemoOrBlobSetAgainHoldsJustTheNewValue) {
+  using namespace std::literals;
+  constexpr int64_t kSize = kBufferSize;
+  const struct {
+    Declaration declared;
+    Setter set;
+    std::string_view held;
+    const char* literal;
+  } cases[] = {
+      {{xtBlob, xsMemo, kSize},
+       Set(dbx.DBXWritableRow_SetString, "a first value", 13),
+       "a first value",
+       "'a first value'"},
+      {{xtBlob, xsMemo, kSize}, Set(dbx.DBXWritableRow_SetString, "shorter", 7), "shorter", "'shorter'"},
+      {{xtBlob, xsMemo, kSize}, Set(dbx.DBXWritableRow_SetWideString, u"wide", 4), "w\0i\0d\0e\0"sv, "'wide'"},
+      {{xtBlob, xsMemo, kSize}, Set(dbx.DBXWritableRow_SetString, "ab", 2), "ab", "'ab'"},
+      {{xtBlob, xsMemo, kSize}, Set(dbx.DBXWritableRow_SetString, "", 0), "", "''"},
+      {{xtBlob, xsMemo, kSize}, Set(dbx.DBXWritableRow_SetString, "abc", 3), "abc", "'abc'"},
+      {{xtBlob, xsMemo, kSize}, Set(dbx.DBXWritableRow_SetNull), "(null)", "NULL"},
+      {{xtBlob, xsMemo, kSize},
+       Set(dbx.DBXWritableRow_SetString, "longer than all before", 22),
+       "longer than all before",
+       "'longer than all before'"},
+      {{xtBlob, xsBinary, kSize}, Set(dbx.DBXWritableRow_SetBytes, 0, kBytes, 3, 0, 3), "\0\x01\xFF"sv, "X'0001FF'"},
+      {{xtBlob, xsMemo, kSize}, Set(dbx.DBXWritableRow_SetString, "x", 1), "x", "'x'"},
+      {{xtBlob, xsWide, kSize}, Set(dbx.DBXWritableRow_SetWideString, u"é漢", 2), "\xE9\0\x22\x6F"sv, "'é漢'"},
+      {{xtBlob, xsWide, kSize}, Set(dbx.DBXWritableRow_SetWideString, u"漢", 1), "\x22\x6F"sv, "'漢'"},
+      {{xtBlob, xsWide, kSize}, Set(dbx.DBXWritableRow_SetString, "ansi", 4), "ansi", "'ansi'"},
+  };
+  Exec(connection, "CREATE TABLE t (a)");
+  std::string literals;
+  for (const auto& c : cases) {
+    Assign(c.declared, c.set);
+    command.Execute("INSERT INTO t VALUES (?)");
+    EXPECT_EQ(HeldBytes(), c.held) << "case " << &c - cases;
+    literals += (literals.empty() ? "" : "; ") + std::string(c.literal);
+  }
+  EXPECT_EQ(Query(connection, "SELECT quote(a) FROM t ORDER BY rowid"), literals);
+}
+
+// A statement that is still being read keeps the value that it was bound to, of a memo as of a blob.
+TEST_P(Params, AMemoMayBeReplacedWhileRowsAreStillBeingFetched) {
+  const Connection streaming = Connect({{"FetchAll", "False"}});
+  for (const int32_t subtype : {xsMemo, xsWide}) {
+    const Command select(streaming);
+    select.Check(dbx.DBXCommand_SetRowSetSize(select, 1));
+    select.Declare(0, xtBlob, subtype);
+    const auto set = [&](std::u16string_view text) {
+      select.Check(subtype == xsMemo ? dbx.DBXWritableRow_SetString(select, 0, ToUtf8(text).c_str(), std::ssize(text))
+                                     : dbx.DBXWritableRow_SetWideString(select, 0, text.data(), std::ssize(text)));
+    };
+    set(u"the first");
+    const Reader reader = select.Execute("SELECT ?1 UNION ALL SELECT ?1 UNION ALL SELECT ?1");
+    set(u"second");
+    EXPECT_EQ(Rows(reader), "the first; the first; the first") << subtype;
+  }
 }
 
 }  // namespace

@@ -17,6 +17,15 @@ TBlobPiece PieceOf(ByteView bytes, TValueArena* arena = nullptr) {
   return piece;
 }
 
+// Puts `bytes`, which may lie in the piece itself, in place of its content where they fit. Returns false, and changes
+// nothing, for too many bytes or none.
+bool RefillPiece(TBlobPieceHeader& piece, ByteView bytes) {
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(piece.Capacity)) return false;
+  std::memmove(piece.Room().data(), bytes.data(), bytes.size());
+  piece.Used = static_cast<int32_t>(bytes.size());
+  return true;
+}
+
 void AppendValue(TQxBlobData& data, TBlobPiece piece) {
   if (piece) data.AppendPiece(std::move(piece));
   data.MarkWritten();
@@ -127,9 +136,11 @@ std::u16string TBlob::ReadWideText() const {
   return text;
 }
 
+// A value that fits the held piece goes into it, so that writing a value again rarely allocates.
 void TBlob::WriteAllBytes(ByteView bytes) {
   if (!data_ && !cached_mode_) {
     CheckValid();
+    if (held_ && RefillPiece(*held_, bytes)) return;
     return HoldBytes(bytes, nullptr);
   }
   TBlobPiece piece = PieceOf(bytes);

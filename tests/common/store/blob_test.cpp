@@ -148,6 +148,32 @@ TEST(Blob, AHeldValueBehavesAsOneInADataObject) {
   }
 }
 
+// A value written whole again may go into the memory of the one before: it must be just the new value, also where the
+// new bytes are the blob's own, and stay that when a data object is made from it.
+TEST(Blob, AValueWrittenWholeAgainIsJustTheNewOne) {
+  const struct {
+    std::function<ByteView(TBlob&)> value;
+    std::string_view expected;
+  } cases[] = {
+      {[](TBlob&) { return AsBytes("a value of some length"); }, "a value of some length"},
+      {[](TBlob&) { return AsBytes("shorter"); }, "shorter"},
+      {[](TBlob&) { return AsBytes(""); }, ""},
+      {[](TBlob&) { return AsBytes("longer than any value before"); }, "longer than any value before"},
+      {[](TBlob& blob) { return blob.ContiguousBytes().subspan(7); }, "than any value before"},
+      {[](TBlob& blob) { return blob.ContiguousBytes().first(4); }, "than"},
+  };
+  auto blob = MakeRef<TBlob>();
+  for (const auto& c : cases) {
+    blob->WriteAllBytes(c.value(*blob));
+    EXPECT_EQ(ContentOf(*blob), c.expected) << "case " << &c - cases;
+    EXPECT_EQ(blob->GetSize(), c.expected.size()) << "case " << &c - cases;
+    EXPECT_FALSE(blob->IsNull()) << "case " << &c - cases;
+  }
+  blob->Data();
+  EXPECT_EQ(ContentOf(*blob), "than");
+  EXPECT_EQ(UsedOf(*blob), std::vector<int>{4});
+}
+
 TEST(Blob, AnEmptyFirstPieceDoesNotHideTheContent) {
   auto blob = BlobOfPieces({"", "abc"});
   EXPECT_FALSE(blob->IsNull());
