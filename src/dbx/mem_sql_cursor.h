@@ -61,13 +61,14 @@ class TMemSQLCursor : public TQxSQLObject {
 
   // Whether Next(), a getter or the two that read bytes will only move and copy bits, and run no floating-point
   // instruction: then a host's settings need not be masked for the call. A getter is named by the type that its
-  // export hands out. The code that these answer true for must stay free of floating point.
+  // export hands out, and the two that read bytes by fdtBlob. The code that these answer true for must stay free of
+  // floating point.
   bool HasNextAtHand() const;
   bool CopiesOnly(int column, TDataTypeCode getter) const {
     if (state_ != State::kOnRow) return true;  // each value is null, or the column does not exist
     return static_cast<size_t>(column) < places_.size() && (places_[column].CopyingGetters >> getter & 1) != 0;
   }
-  bool CopiesBytesOnly(int column) const;
+  bool CopiesBytesOnly(int column) const { return CopiesOnly(column, fdtBlob); }
   void Close();
 
   // Closes the cursor because its connection goes. If it was open, Next() fails from now on, so that the host does not
@@ -134,7 +135,9 @@ class TMemSQLCursor : public TQxSQLObject {
     const TFieldDesc* Field;
     uint64_t Type;  // the bit of the field's data type
     int32_t ValueOffset;
-    int32_t NullOffset;       // of the null byte, or -1 where the store decides (a blob, a child or a calculated field)
+    // Of the null byte, or -1 where the store decides (a child or a calculated field). A blob's 1 there may be
+    // overruled by the blob, which the store knows.
+    int32_t NullOffset;
     uint64_t CopyingGetters;  // the bits of the types of the getters that only copy its value, as CopiesOnly() asks
   };
 
@@ -163,6 +166,13 @@ class TMemSQLCursor : public TQxSQLObject {
   // The current row's blob in `field`, whose value is not null, and its size in the form of the field's host type.
   TBlob& BlobOf(const TFieldDesc& field);
   static uint32_t BlobSize(const TFieldDesc& field, TBlob& blob);
+  // The current row's value of a stored blob column, where it is not null and its blob holds it in the form of the
+  // column's type, as fetched: what the store would read, without asking it. Otherwise nullopt, and the store decides.
+  std::optional<ByteView> HeldBlobValue(int column) const;
+  // The two that read bytes, for any other value; kept out of the common case.
+  [[gnu::noinline]] TByteCount StoredByteLength(int column);
+  [[gnu::noinline]] TByteCount GetStoredBytes(int column, int64_t offset, int64_t end, uint8_t* buffer,
+                                              int64_t buffer_offset);
 
   std::unique_ptr<TData> own_data_;  // null once another store is assigned
   TData* data_;
