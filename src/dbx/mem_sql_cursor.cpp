@@ -35,10 +35,11 @@ void TMemSQLCursor::PlaceColumns() {
   placed_for_ = data_->FieldsVersion();
   places_.clear();
   for (const auto& field : data_->Fields()) {
+    const bool plain = field->IsStored() && !field->BlobFlag();
     places_.push_back({.Field = field.get(),
                        .Type = uint64_t{1} << field->GetDataType(),
                        .ValueOffset = field->ValueOffset,
-                       .NullOffset = field->IsStored() ? data_->DataSize() + field->Position - 1 : -1,
+                       .NullOffset = plain ? data_->DataSize() + field->Position - 1 : -1,
                        .CopyingGetters = CopyingGettersOf(*field)});
   }
 }

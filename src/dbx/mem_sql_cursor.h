@@ -135,9 +135,7 @@ class TMemSQLCursor : public TQxSQLObject {
     const TFieldDesc* Field;
     uint64_t Type;  // the bit of the field's data type
     int32_t ValueOffset;
-    // Of the null byte, or -1 where the store decides (a child or a calculated field). A blob's 1 there may be
-    // overruled by the blob, which the store knows.
-    int32_t NullOffset;
+    int32_t NullOffset;       // of the null byte, or -1 where the store decides (a blob, a child or a calculated field)
     uint64_t CopyingGetters;  // the bits of the types of the getters that only copy its value, as CopiesOnly() asks
   };
 

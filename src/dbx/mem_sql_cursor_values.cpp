@@ -118,14 +118,12 @@ const uint8_t* TMemSQLCursor::StoredValue(const TFieldDesc& field) {
   return places_[column];
 }
 
-// A stored field's null byte says all that the store would, but that a blob's value may have been written without the
-// record's knowledge.
+// A plain field's null byte says all that the store would.
 [[gnu::always_inline]] inline const uint8_t* TMemSQLCursor::StoredValue(const TColumnPlace& place) {
   if (place.NullOffset < 0) [[unlikely]] {
     return StoredValue(*place.Field);
   }
-  if (record_[place.NullOffset] != 1) return record_.data() + place.ValueOffset;
-  return place.Field->BlobFlag() ? StoredValue(*place.Field) : nullptr;
+  return record_[place.NullOffset] == 1 ? nullptr : record_.data() + place.ValueOffset;
 }
 
 template <typename Write>
@@ -258,7 +256,10 @@ TBcdValue TMemSQLCursor::BcdOf(const TFieldDesc& field, const uint8_t* stored) c
 [[gnu::always_inline]] inline std::optional<ByteView> TMemSQLCursor::HeldBlobValue(int column) const {
   if (state_ != State::kOnRow || static_cast<size_t>(column) >= places_.size()) return std::nullopt;
   const TColumnPlace& place = places_[column];
-  if (place.NullOffset < 0 || record_[place.NullOffset] == 1 || !place.Field->BlobFlag()) return std::nullopt;
+  const TFieldDesc& field = *place.Field;
+  if (!field.BlobFlag() || !field.IsStored()) return std::nullopt;
+  // A 0 in the null byte means a value; a 1 is for the store to confirm, as the blob may have been written to.
+  if (record_[data_->DataSize() + field.Position - 1] == 1) return std::nullopt;
   const auto* const blob = static_cast<const TBlob*>(TData::ObjectOfSlot(record_.data() + place.ValueOffset));
   if (!blob || blob->IsUnicode() != (place.Type == SetOf(fdtWideMemo))) return std::nullopt;
   return blob->HeldValue();
