@@ -61,13 +61,14 @@ class TMemSQLCursor : public TQxSQLObject {
 
   // Whether Next(), a getter or the two that read bytes will only move and copy bits, and run no floating-point
   // instruction: then a host's settings need not be masked for the call. A getter is named by the type that its
-  // export hands out. The code that these answer true for must stay free of floating point.
+  // export hands out, and the two that read bytes by fdtBlob. The code that these answer true for must stay free of
+  // floating point.
   bool HasNextAtHand() const;
   bool CopiesOnly(int column, TDataTypeCode getter) const {
     if (state_ != State::kOnRow) return true;  // each value is null, or the column does not exist
     return static_cast<size_t>(column) < places_.size() && (places_[column].CopyingGetters >> getter & 1) != 0;
   }
-  bool CopiesBytesOnly(int column) const;
+  bool CopiesBytesOnly(int column) const { return CopiesOnly(column, fdtBlob); }
   void Close();
 
   // Closes the cursor because its connection goes. If it was open, Next() fails from now on, so that the host does not
@@ -163,6 +164,13 @@ class TMemSQLCursor : public TQxSQLObject {
   // The current row's blob in `field`, whose value is not null, and its size in the form of the field's host type.
   TBlob& BlobOf(const TFieldDesc& field);
   static uint32_t BlobSize(const TFieldDesc& field, TBlob& blob);
+  // The current row's value of a stored blob column, where it is not null and its blob holds it in the form of the
+  // column's type, as fetched: what the store would read, without asking it. Otherwise nullopt, and the store decides.
+  std::optional<ByteView> HeldBlobValue(int column) const;
+  // The two that read bytes, for any other value; kept out of the common case.
+  [[gnu::noinline]] TByteCount StoredByteLength(int column);
+  [[gnu::noinline]] TByteCount GetStoredBytes(int column, int64_t offset, int64_t end, uint8_t* buffer,
+                                              int64_t buffer_offset);
 
   std::unique_ptr<TData> own_data_;  // null once another store is assigned
   TData* data_;

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "common/mem_utils.h"
@@ -72,6 +74,19 @@ TextForm FormOf(const TFieldDesc& field) { return IsWideMemo(field.GetDataType()
 
 bool HoldsBytes(const TFieldDesc& field) { return kBytesTypes & SetOf(field.GetDataType()); }
 
+void RequireOffsets(int64_t offset, int64_t buffer_offset) {
+  if (offset < 0 || buffer_offset < 0) throw ERangeError(u"An offset must not be negative");
+}
+
+// Copies `value` from `offset` up to `end` into `buffer` from `buffer_offset` on.
+TByteCount CopyPart(ByteView value, int64_t offset, int64_t end, uint8_t* buffer, int64_t buffer_offset) {
+  RequireOffsets(offset, buffer_offset);
+  end = std::min<int64_t>(end, std::ssize(value));
+  if (end <= offset) return {};
+  MoveBytes(value.data() + offset, buffer + buffer_offset, static_cast<size_t>(end - offset));
+  return {.Count = end - offset};
+}
+
 }  // namespace
 
 // The getters read these types of column with integer instructions and copies alone.
@@ -84,13 +99,8 @@ uint64_t TMemSQLCursor::CopyingGettersOf(const TFieldDesc& field) {
   if (type & SetOf(fdtFloat)) getters |= SetOf(fdtFloat);
   if (type & kAnsiTypes) getters |= SetOf(fdtString);
   if (type & kWideTypes) getters |= SetOf(fdtWideString);
+  if (field.BlobFlag() || HoldsBytes(field)) getters |= SetOf(fdtBlob);
   return getters;
-}
-
-bool TMemSQLCursor::CopiesBytesOnly(int column) const {
-  if (column < 0 || column >= GetColumnCount()) return false;
-  const TFieldDesc& field = Field(column);
-  return field.BlobFlag() || HoldsBytes(field);
 }
 
 const uint8_t* TMemSQLCursor::StoredValue(const TFieldDesc& field) {
@@ -242,7 +252,32 @@ TBcdValue TMemSQLCursor::BcdOf(const TFieldDesc& field, const uint8_t* stored) c
   return RescaleBcd(value, rescaled, GetFieldPrecision(field), GetFieldScale(field)) ? rescaled : value;
 }
 
+// Inlined, as it is most of the two calls that a host makes for each memo.
+[[gnu::always_inline]] inline std::optional<ByteView> TMemSQLCursor::HeldBlobValue(int column) const {
+  if (state_ != State::kOnRow || static_cast<size_t>(column) >= places_.size()) return std::nullopt;
+  const TColumnPlace& place = places_[column];
+  const TFieldDesc& field = *place.Field;
+  if (!field.BlobFlag() || !field.IsStored()) return std::nullopt;
+  // A 0 in the null byte means a value; a 1 is for the store to confirm, as the blob may have been written to.
+  if (record_[data_->DataSize() + field.Position - 1] == 1) return std::nullopt;
+  const auto* const blob = static_cast<const TBlob*>(TData::ObjectOfSlot(record_.data() + place.ValueOffset));
+  if (!blob || blob->IsUnicode() != (place.Type == SetOf(fdtWideMemo))) return std::nullopt;
+  return blob->HeldValue();
+}
+
 TByteCount TMemSQLCursor::GetByteLength(int column) {
+  if (const std::optional<ByteView> held = HeldBlobValue(column)) return {.Count = std::ssize(*held)};
+  return StoredByteLength(column);
+}
+
+TByteCount TMemSQLCursor::GetBytes(int column, int64_t offset, int64_t end, uint8_t* buffer, int64_t buffer_offset) {
+  if (const std::optional<ByteView> held = HeldBlobValue(column)) {
+    return CopyPart(*held, offset, end, buffer, buffer_offset);
+  }
+  return GetStoredBytes(column, offset, end, buffer, buffer_offset);
+}
+
+TByteCount TMemSQLCursor::StoredByteLength(int column) {
   const TFieldDesc& field = Field(column);
   if (field.BlobFlag()) {
     if (!StoredValue(field)) return {.IsNull = true};
@@ -252,7 +287,8 @@ TByteCount TMemSQLCursor::GetByteLength(int column) {
   return {.Count = GetFieldLength(field)};
 }
 
-TByteCount TMemSQLCursor::GetBytes(int column, int64_t offset, int64_t end, uint8_t* buffer, int64_t buffer_offset) {
+TByteCount TMemSQLCursor::GetStoredBytes(int column, int64_t offset, int64_t end, uint8_t* buffer,
+                                         int64_t buffer_offset) {
   const TFieldDesc& field = Field(column);
   if (!field.BlobFlag() && !HoldsBytes(field)) return {dsNotSupported};
   const uint8_t* stored = StoredValue(field);
@@ -266,18 +302,15 @@ TByteCount TMemSQLCursor::GetBytes(int column, int64_t offset, int64_t end, uint
     return {.Count = count};
   }
 
-  if (offset < 0 || buffer_offset < 0) throw ERangeError(u"An offset must not be negative");
-  TBlob* const blob = field.BlobFlag() ? &BlobOf(field) : nullptr;
-  end = std::min<int64_t>(end, blob ? BlobSize(field, *blob) : GetFieldLength(field));
-  if (end <= offset) return {};
-  const auto position = static_cast<uint32_t>(offset);
-  const ByteSpan piece(buffer + buffer_offset, static_cast<size_t>(end - offset));
-  if (blob) {
-    return {.Count = TData::ReadBlobBytes(*blob, position, static_cast<uint32_t>(piece.size()), piece.data(),
-                                          FormOf(field), BlobVersion::kCurrent)};
+  if (!field.BlobFlag()) {
+    return CopyPart({stored, static_cast<size_t>(GetFieldLength(field))}, offset, end, buffer, buffer_offset);
   }
-  MoveBytes(stored + position, piece.data(), piece.size());
-  return {.Count = end - offset};
+  RequireOffsets(offset, buffer_offset);
+  TBlob& blob = BlobOf(field);
+  end = std::min<int64_t>(end, BlobSize(field, blob));
+  if (end <= offset) return {};
+  return {.Count = TData::ReadBlobBytes(blob, static_cast<uint32_t>(offset), static_cast<uint32_t>(end - offset),
+                                        buffer + buffer_offset, FormOf(field), BlobVersion::kCurrent)};
 }
 
 TBlob& TMemSQLCursor::BlobOf(const TFieldDesc& field) { return data_->GetBlobOfField(field, record_.data()); }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace quillon {
 namespace {
 
@@ -50,6 +55,89 @@ TEST(MemSQLCursor, EachRowThatIsFilledByHandStartsOutNull) {
   EXPECT_EQ(ValueOf<int16_t>(cursor, 0), 1);
   EXPECT_TRUE(cursor.GetByteLength(1).IsNull);
   EXPECT_EQ(cursor.Next(), dsEndOfData);
+}
+
+// ASCII text as bytes of either form.
+std::string InForm(std::string_view text, bool wide) {
+  if (!wide) return std::string(text);
+  std::string bytes;
+  for (const char c : text) bytes += {c, '\0'};
+  return bytes;
+}
+
+// A memo, a wide memo and a blob read alike whether the blob still holds what was fetched or has changed since, in
+// whichever form it holds it, and also where the row's null flag does not know of the blob's value.
+TEST(MemSQLCursor, AMemoOrBlobReadsAsItsBlobHasItNow) {
+  const struct {
+    std::optional<std::string_view> fetched;
+    bool flagged_null;                        // the row's null flag is set nonetheless
+    bool other_form;                          // the blob holds the value in the form that its column does not have
+    std::optional<std::string_view> written;  // into the blob, once the row is read
+    std::optional<std::string_view> read;
+  } rows[] = {
+      {"abcdef", false, false, {}, "abcdef"},
+      {"abcdef", true, false, {}, "abcdef"},
+      {{}, true, false, {}, {}},
+      {"", false, false, {}, ""},
+      {"abcdef", false, true, {}, "abcdef"},
+      {"abcdef", false, false, "xyz", "xyz"},
+  };
+  constexpr TDataTypeCode kTypes[] = {fdtMemo, fdtWideMemo, fdtBlob};
+  TMemSQLCursor cursor(150);
+  for (const TDataTypeCode type : kTypes) AddField(cursor, type);
+  cursor.OpenData();
+  TData& data = cursor.GetData();
+  std::vector<TBlob*> blobs;  // of each row and column
+  for (const auto& row : rows) {
+    const TRecordBuffer record = data.AllocRecordBuffer();
+    data.ResetRecordBuffer(record.get());
+    for (int column = 0; column < std::ssize(kTypes); ++column) {
+      const TFieldDesc& field = data.Fields().DescAt(column);
+      const bool unicode = (kTypes[column] == fdtWideMemo) != row.other_form;
+      const std::string fetched = InForm(row.fetched.value_or(""), unicode);
+      // As a fetch makes it, but in either form.
+      Ref<TBlob> blob = TBlob::MakeFetched<TCompressedBlob>(
+          data.ValueArena(), unicode, row.fetched ? std::optional(AsBytes(fetched)) : std::nullopt);
+      blob->EnableCachedMode();
+      blobs.push_back(blob.get());
+      data.SetBlobOfField(field, record.get(), std::move(blob));
+      if (!row.flagged_null) data.SetFieldNull(field, record.get(), false);
+    }
+    data.AddRecordAtEnd(record.get());
+  }
+  cursor.RewindData();
+
+  for (size_t i = 0; i < blobs.size(); ++i) {
+    const auto& row = rows[i / std::size(kTypes)];
+    const int column = static_cast<int>(i % std::size(kTypes));
+    SCOPED_TRACE(testing::Message() << "row " << i / std::size(kTypes) << ", column " << column);
+    if (column == 0) {
+      ASSERT_EQ(cursor.Next(), dsOk);
+    }
+    if (row.written) blobs[i]->WriteAllBytes(AsBytes(InForm(*row.written, blobs[i]->IsUnicode())));
+    // Another getter sees the same null, and no other value. Asking the store may settle the null flag.
+    char16_t text[8];
+    if (row.read) {
+      EXPECT_THROW(cursor.GetWideString(column, text), Exception);
+    } else {
+      EXPECT_TRUE(cursor.GetWideString(column, text));
+    }
+
+    const std::string value = InForm(row.read.value_or(""), kTypes[column] == fdtWideMemo);
+    const TByteCount length = cursor.GetByteLength(column);
+    EXPECT_EQ(length.IsNull, !row.read);
+    EXPECT_EQ(length.Count, std::ssize(value));
+
+    // From the second character of a wide memo, into the buffer from its third byte.
+    std::string buffer(value.size() + 2, '.');
+    std::string expected = buffer;
+    const size_t count = value.size() > 2 ? value.size() - 2 : 0;
+    if (count > 0) expected.replace(2, count, value, 2, count);
+    const TByteCount read = cursor.GetBytes(column, 2, INT64_MAX, reinterpret_cast<uint8_t*>(buffer.data()), 2);
+    EXPECT_EQ(read.IsNull, !row.read);
+    EXPECT_EQ(read.Count, static_cast<int64_t>(count));
+    EXPECT_EQ(buffer, expected);
+  }
 }
 
 TEST(MemSQLCursor, ReadsAStoreThatItDoesNotOwn) {

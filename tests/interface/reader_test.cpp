@@ -1,7 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "interface/fixture.h"
 
@@ -224,6 +228,105 @@ TEST_P(Readers, ABlobIsCopiedFromTheOffsetUpToTheLength) {
               c.returned < 0 ? dsFailed : dsOk);
     EXPECT_STREQ(buffer, c.buffer);
     EXPECT_EQ(returned, c.returned) << "case " << &c - cases;
+  }
+}
+
+// The value of row `id` as the rows were first written (round 0) or as they were changed (1): of a text, or of a blob
+// when `bytes`. It is null, empty, or of bytes of every kind, some fewer than a carved value holds and some more.
+std::optional<std::string> ValueOf(int id, int round, bool bytes) {
+  const int kind = (id + round) % 7;
+  if (kind == 3) return std::nullopt;
+  if (kind == 5) return "";
+  std::string value((id * 211 + round * 50) % 2600 + 1, '\0');
+  for (size_t i = 0; i < value.size(); ++i) {
+    value[i] = static_cast<char>(bytes ? (id * 31 + i * 7) % 256 : 'a' + (id + i) % 26);
+  }
+  return value;
+}
+
+std::string LiteralOf(const std::optional<std::string>& value, bool bytes) {
+  if (!value) return "NULL";
+  if (!bytes) return "'" + *value + "'";
+  std::string hex = "x'";
+  for (const char byte : *value) {
+    hex += "0123456789ABCDEF"[static_cast<uint8_t>(byte) >> 4];
+    hex += "0123456789ABCDEF"[byte & 15];
+  }
+  return hex + "'";
+}
+
+// A host reads a memo or blob as its length, then in pieces from any offset up to any end, into any place of its
+// buffer. Each piece is that of the value written, in blocks that FetchAll off fills again, and after the rows have
+// changed under a prepared command.
+TEST_P(Readers, EachPieceOfAMemoOrBlobIsThatOfTheValueWritten) {
+  constexpr int kRows = 60;
+  const auto insert = [](int round, int step) {
+    std::string sql;
+    for (int id = 0; id < kRows; id += step) {
+      sql += "REPLACE INTO t VALUES (" + std::to_string(id) + ", " + LiteralOf(ValueOf(id, round, false), false) +
+             ", " + LiteralOf(ValueOf(id, round, true), true) + ");";
+    }
+    return sql;
+  };
+  for (const bool wide : {false, true}) {
+    for (const char* fetch_all : {"True", "False"}) {
+      const Connection memos =
+          Connect({{"UseUnicode", wide ? "True" : "False"}, {"FetchAll", fetch_all}, {"Prepared", "True"}});
+      Exec(memos, "CREATE TABLE t (id INTEGER PRIMARY KEY, m TEXT, b BLOB);" + insert(0, 1));
+      const Command select(memos);
+      select.Prepare("SELECT m, b FROM t ORDER BY id");
+      for (const int round : {0, 1}) {
+        SCOPED_TRACE(std::string(wide ? "wide" : "ANSI") + ", FetchAll " + fetch_all + ", round " +
+                     std::to_string(round));
+        if (round == 1) Exec(memos, insert(1, 2));  // every other row
+        const Reader reader = select.Execute();
+        std::vector<std::string> wrong;
+        for (int id = 0; id < kRows; ++id) {
+          ASSERT_TRUE(reader.Next());
+          for (const int32_t ordinal : {0, 1}) {
+            std::optional<std::string> value = ValueOf(id, id % 2 == 0 ? round : 0, ordinal == 1);
+            if (value && ordinal == 0 && wide) {  // as UTF-16
+              std::string utf16;
+              for (const char c : *value) utf16 += {c, '\0'};
+              value = utf16;
+            }
+            const std::string where = "row " + std::to_string(id) + ", column " + std::to_string(ordinal);
+            const DbxBool null = value ? 0 : -1;
+            const int64_t size = value ? std::ssize(*value) : 0;
+            int64_t length = -1;
+            is_null = 1;
+            reader.Check(dbx.DBXRow_GetByteLength(reader, ordinal, &length, &is_null));
+            if (length != size || is_null != null) wrong.push_back(where + ": length " + std::to_string(length));
+
+            const struct {
+              int64_t offset, buffer_offset, end;
+            } pieces[] = {{0, 0, size},
+                          {0, 0, INT64_MAX},
+                          {size / 2, 3, size / 2 + 5},
+                          {1, 1, size - 1},
+                          {std::max<int64_t>(size - 1, 0), 0, size + 10},
+                          {size, 0, size + 1},
+                          {0, 2, 0}};
+            for (const auto& piece : pieces) {
+              std::string buffer(size + 16, '.');
+              std::string expected = buffer;
+              const int64_t count = std::max<int64_t>(std::min(piece.end, size) - piece.offset, 0);
+              if (count > 0) expected.replace(piece.buffer_offset, count, *value, piece.offset, count);
+              int64_t returned = -1;
+              is_null = 1;
+              reader.Check(dbx.DBXRow_GetBytes(reader, ordinal, piece.offset, reinterpret_cast<uint8_t*>(buffer.data()),
+                                               0, piece.buffer_offset, piece.end, &returned, &is_null));
+              if (returned != count || is_null != null || buffer != expected) {
+                wrong.push_back(where + ": from " + std::to_string(piece.offset) + " to " + std::to_string(piece.end) +
+                                " read " + std::to_string(returned));
+              }
+            }
+          }
+        }
+        EXPECT_FALSE(reader.Next());
+        EXPECT_THAT(wrong, testing::IsEmpty());
+      }
+    }
   }
 }
 

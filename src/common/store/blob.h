@@ -39,6 +39,13 @@ class TBlob : public TSharedObject, public TArenaAllocated {
   bool IsNull() const;  // empty, and not written to since it was made or cleared
 
   uint32_t GetSize() const;
+  // The value as GetSize() and ReadAt() see it, while the blob holds it and has no data object to ask; nullopt
+  // otherwise, and for a stale handle. It skips BeforeRead(), so it serves only a class that leaves that empty, as the
+  // blobs of records do.
+  std::optional<ByteView> HeldValue() const {
+    if (data_ || valid_mark_ != BlobValidMark) return std::nullopt;
+    return Held();
+  }
   void SetSize(uint32_t size);
   void Truncate(uint32_t size);
   void Clear();
