@@ -117,7 +117,7 @@ void TSQLiteCommand::SetResultKind() {
 }
 
 void TSQLiteCommand::SetCursorState(TCursorStateCode state) {
-  cursor_state_.store(state, std::memory_order_relaxed);
+  TQxCommand::SetCursorState(state);
   if (!HasPendingRows(state)) StopStatement();
 }
 

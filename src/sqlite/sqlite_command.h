@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,7 +60,6 @@ class TSQLiteCommand final : public TQxCommand {
 
   // A state without pending rows also resets the statement, and so releases its locks.
   void SetCursorState(TCursorStateCode state) override;
-  TCursorStateCode GetCursorState() const final { return cursor_state_.load(std::memory_order_relaxed); }
 
   // The statement whose result is being read. Raises when a disconnect has taken it away.
   EngineStatement& Statement() const;
@@ -102,9 +100,8 @@ class TSQLiteCommand final : public TQxCommand {
   std::unique_ptr<EngineStatement> statement_;
   std::unique_ptr<EngineStatement> spare_;  // the first of script_, parked between executions without Prepare()
   int64_t rows_affected_ = 0;
-  std::atomic<TCursorStateCode> cursor_state_ = cusInactive;  // CancelExecution() reads it on another thread
-  bool stays_prepared_ = false;                               // from Prepare() to Unprepare()
-  bool compiles_afresh_ = false;                              // at the next Prepare()
+  bool stays_prepared_ = false;   // from Prepare() to Unprepare()
+  bool compiles_afresh_ = false;  // at the next Prepare()
   bool pragma_rows_ = false;
   bool executing_ = false;
 };

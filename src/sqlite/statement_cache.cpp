@@ -81,9 +81,6 @@ void StatementCache::Clear(bool keeps) {
   keeps_ = keeps;
 }
 
-bool StatementCache::Keeps() {
-  const std::scoped_lock lock(lock_);
-  return keeps_;
-}
+bool StatementCache::Keeps() const { return keeps_.load(std::memory_order_acquire); }
 
 }  // namespace quillon

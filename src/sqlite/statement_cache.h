@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -58,7 +59,7 @@ class CompiledStatement {
 // compiling it: its statement is finalized while the engine's memory still holds it.
 //
 // The connection's database must outlive the statements: Clear() before it is closed. Commands of one connection may
-// run on several threads, and so each call takes a lock.
+// run on several threads, and so each call takes a lock, but for Keeps(), which a command asks at every execution.
 class StatementCache {
  public:
   static constexpr size_t kCapacity = 16;
@@ -75,7 +76,7 @@ class StatementCache {
 
   // Finalizes all that are kept. While `keeps` is false, what is given back is finalized as well.
   void Clear(bool keeps);
-  bool Keeps();
+  bool Keeps() const;
 
  private:
   const TSQLite3API& api_;
@@ -83,7 +84,7 @@ class StatementCache {
   std::vector<std::unique_ptr<CompiledStatement>> kept_;  // the most recent last
   std::array<size_t, kRemembered> seen_{};                // hashes of texts
   size_t next_seen_ = 0;
-  bool keeps_ = false;
+  std::atomic<bool> keeps_ = false;  // written under the lock
 };
 
 }  // namespace quillon

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -95,8 +96,9 @@ class TQxCommand {
   virtual void Execute() = 0;
   virtual void CancelExecution() {}
   virtual void CloseCursor() {}
-  virtual TCursorStateCode GetCursorState() const = 0;
-  virtual void SetCursorState(TCursorStateCode state) = 0;
+  // The state is asked many times on the path of every row, so that it is kept here rather than by each provider.
+  TCursorStateCode GetCursorState() const { return cursor_state_.load(std::memory_order_relaxed); }
+  virtual void SetCursorState(TCursorStateCode state) { cursor_state_.store(state, std::memory_order_relaxed); }
 
   // Runs the statement for `iterations` sets of parameter values from `offset` on: for all of them, or for none.
   virtual void ExecuteBatch(int32_t iterations, int32_t offset);
@@ -156,6 +158,7 @@ class TQxCommand {
                           std::u16string_view prefix);
 
   TQxConnection* connection_ = nullptr;
+  std::atomic<TCursorStateCode> cursor_state_ = cusInactive;  // CancelExecution() may read it on another thread
   std::unique_ptr<TSQLInfo> own_sql_info_;
   std::unique_ptr<TQxCommand> batch_command_;
   std::u16string user_sql_;

@@ -48,7 +48,7 @@ class TQxRecordSet : public TMemData {
   virtual bool HasResultSet() const { return command_->ResultKind == rkRows; }
 
   virtual void FetchAll();
-  virtual bool IsFetchFinished() const;
+  bool IsFetchFinished() const;
 
   // Makes the next fetch fail. May be called from another thread.
   virtual void CancelFetch() { cancel_requested_ = true; }

@@ -58,20 +58,15 @@ class ScriptedConnection : public TQxConnection {
 class ScriptedCommand : public TQxCommand {
  public:
   TSQLParserClass ParserClass() const override { return Construct<TSQLParser>; }
-  bool IsPrepared() const override { return state_ != cusInactive; }
-  TCursorStateCode GetCursorState() const override { return state_; }
-  void SetCursorState(TCursorStateCode state) override { state_ = state; }
+  bool IsPrepared() const override { return GetCursorState() != cusInactive; }
   std::u16string BuildProcCall(std::u16string_view, bool, bool) override { return {}; }
 
   void Execute() override {
     if (GetConnection()) static_cast<ScriptedConnection*>(GetConnection())->Log += SQL() + u';';
     if (SQL().find(u"bad") != std::u16string::npos) throw Exception(u"bad statement");
     ResultKind = rkRows;
-    state_ = cusExecuted;
+    SetCursorState(cusExecuted);
   }
-
- private:
-  TCursorStateCode state_ = cusInactive;
 };
 
 inline Factory<TQxCommand> ScriptedConnection::CommandClass() const { return Construct<ScriptedCommand>; }
