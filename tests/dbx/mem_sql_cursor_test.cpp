@@ -96,8 +96,8 @@ TEST(MemSQLCursor, AMemoOrBlobReadsAsItsBlobHasItNow) {
       const bool unicode = (kTypes[column] == fdtWideMemo) != row.other_form;
       const std::string fetched = InForm(row.fetched.value_or(""), unicode);
       // As a fetch makes it, but in either form.
-      Ref<TBlob> blob = TBlob::MakeFetched<TCompressedBlob>(
-          data.ValueArena(), unicode, row.fetched ? std::optional(AsBytes(fetched)) : std::nullopt);
+      Ref<TBlob> blob =
+          TBlob::MakeFetched(data.ValueArena(), unicode, row.fetched ? std::optional(AsBytes(fetched)) : std::nullopt);
       blob->EnableCachedMode();
       blobs.push_back(blob.get());
       data.SetBlobOfField(field, record.get(), std::move(blob));

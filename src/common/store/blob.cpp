@@ -35,6 +35,14 @@ void AppendValue(TQxBlobData& data, TBlobPiece piece) {
 
 TBlob::~TBlob() { valid_mark_ = 0; }
 
+Ref<TBlob> TBlob::MakeFetched(TValueArena& arena, bool is_unicode, std::optional<ByteView> fetched) {
+  static_assert(sizeof(TCompressedBlob) == sizeof(TBlob) && alignof(TCompressedBlob) <= TValueArena::kAlignment,
+                "the bytes of the value follow the blob");
+  Ref<TBlob> blob = Ref<TBlob>::Adopt(new (arena, fetched ? fetched->size() : 0) TCompressedBlob(is_unicode));
+  if (fetched) blob->HoldFollowing(*fetched);
+  return blob;
+}
+
 Ref<TBlob> TBlob::CreateSameKind() const { return MakeRef<TBlob>(is_unicode_); }
 
 void TBlob::CheckValid() const {

@@ -24,9 +24,9 @@ class TBlob : public TSharedObject, public TArenaAllocated {
 
   explicit TBlob(bool is_unicode = false) : is_unicode_(is_unicode) {}
 
-  // A `Blob` in `arena` that holds `fetched`, or no value for nullopt, as AppendFetched() would have it.
-  template <typename Blob>
-  static Ref<Blob> MakeFetched(TValueArena& arena, bool is_unicode, std::optional<ByteView> fetched);
+  // A blob of the class of records' blobs, in `arena`, that holds `fetched`, or no value for nullopt, as
+  // AppendFetched() would have it.
+  static Ref<TBlob> MakeFetched(TValueArena& arena, bool is_unicode, std::optional<ByteView> fetched);
   virtual Ref<TBlob> CreateSameKind() const;
   virtual void ReservedBlobHook() {}
 
@@ -149,15 +149,6 @@ class TCompressedBlob final : public TBlob {
 
   using TBlob::TBlob;
 };
-
-template <typename Blob>
-Ref<Blob> TBlob::MakeFetched(TValueArena& arena, bool is_unicode, std::optional<ByteView> fetched) {
-  static_assert(sizeof(Blob) == sizeof(TBlob) && alignof(Blob) <= TValueArena::kAlignment,
-                "the bytes of the value follow the blob");
-  Ref<Blob> blob = Ref<Blob>::Adopt(new (arena, fetched ? fetched->size() : 0) Blob(is_unicode));
-  if (fetched) blob->HoldFollowing(*fetched);
-  return blob;
-}
 
 // Whether a blob is read as it is now, or as it was before the current edit.
 enum class BlobVersion { kCurrent, kOld };

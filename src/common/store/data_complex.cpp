@@ -51,7 +51,7 @@ void TData::AddRefComplexFields(uint8_t* record, bool create_missing) {
 }
 
 void TData::CreateFetchedBlob(const TFieldDesc& field, uint8_t* record, std::optional<ByteView> value) {
-  Ref<TBlob> blob = TBlob::MakeFetched<TCompressedBlob>(value_arena_, field.GetDataType() == fdtWideMemo, value);
+  Ref<TBlob> blob = TBlob::MakeFetched(value_arena_, field.GetDataType() == fdtWideMemo, value);
   blob->EnableCachedMode();
   SetBlobOfField(field, record, std::move(blob));
 }

@@ -62,8 +62,8 @@ TEST(Blob, AnEmptyValueIsNotNull) {
     blob->Clear();
   }
   TValueArena arena;
-  EXPECT_FALSE(TBlob::MakeFetched<TBlob>(arena, false, ByteView())->IsNull());
-  EXPECT_TRUE(TBlob::MakeFetched<TBlob>(arena, false, std::nullopt)->IsNull());
+  EXPECT_FALSE(TBlob::MakeFetched(arena, false, ByteView())->IsNull());
+  EXPECT_TRUE(TBlob::MakeFetched(arena, false, std::nullopt)->IsNull());
 }
 
 // A value fetched, made with its blob or written whole is held apart from a data object until something needs one,
@@ -136,7 +136,7 @@ TEST(Blob, AHeldValueBehavesAsOneInADataObject) {
         TValueArena arena;
         fetched = MakeRefIn<TBlob>(arena);
         fetched->AppendFetched(AsBytes(value), &arena);
-        made_with_value = TBlob::MakeFetched<TBlob>(arena, false, AsBytes(value));
+        made_with_value = TBlob::MakeFetched(arena, false, AsBytes(value));
       }
       auto written_whole = MakeRef<TBlob>();
       written_whole->WriteAllBytes(AsBytes(value));
