@@ -118,7 +118,7 @@ void RowReader::ReadRowLiteral(uint8_t* record) {
     std::optional<std::u16string> literal;
     if (column.Index >= 0) literal = Literal(column);
     record[column.NullOffset] = literal ? 0 : 1;
-    store_.CreateFetchedBlob(*column.Field, record, literal ? std::optional(AsBytes(*literal)) : std::nullopt);
+    store_.CreateBlob(*column.Field, record, literal ? std::optional(AsBytes(*literal)) : std::nullopt);
   }
 }
 
@@ -374,7 +374,7 @@ bool RowReader::ReadExtVarBytes(const Column& column, uint8_t* slot) {
 }
 
 bool RowReader::PutBlob(const Column& column, uint8_t* slot, std::optional<ByteView> value) {
-  store_.CreateFetchedBlob(*column.Field, slot - column.ValueOffset, value);
+  store_.CreateBlob(*column.Field, slot - column.ValueOffset, value);
   return value.has_value();
 }
 

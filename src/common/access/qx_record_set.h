@@ -152,6 +152,8 @@ class TQxRecordSet : public TMemData {
  private:
   bool IsWindow() const { return unidirectional_ || UsesFetchWindow(); }
   bool HasPendingRows() const { return !IsFetchFinished(); }
+  // Whether the last row has been fetched, and the set gives up its statement with it at the next fetch.
+  bool UnpreparesAtNextFetch() const { return command_->GetCursorState() == cusFetched && UnprepareWhenFetched(); }
   void RewindCommand();
   bool FetchBlockOrStop(bool backwards);
   int32_t NextOrderNo(bool backwards) const;

@@ -19,7 +19,7 @@ bool TQxRecordSet::FetchRows(bool backwards) {
     if (CheckFetchCancel()) return false;
     added = FetchBlockOrStop(backwards);
   }
-  if (command_->GetCursorState() == cusFetched && UnprepareWhenFetched()) {
+  if (UnpreparesAtNextFetch()) {
     const TCommandResultKind kind = command_->ResultKind;
     UnprepareData();
     command_->ResultKind = kind;
@@ -27,10 +27,7 @@ bool TQxRecordSet::FetchRows(bool backwards) {
   return added;
 }
 
-// As FetchRows() does.
-bool TQxRecordSet::WorksPastLastRow() const {
-  return HasPendingRows() || (command_->GetCursorState() == cusFetched && UnprepareWhenFetched());
-}
+bool TQxRecordSet::WorksPastLastRow() const { return HasPendingRows() || UnpreparesAtNextFetch(); }
 
 bool TQxRecordSet::CheckFetchCancel() {
   if (cancel_requested_) throw Exception(u"Query opening was canceled during data fetching");

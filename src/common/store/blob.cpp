@@ -17,10 +17,13 @@ TBlobPiece PieceOf(ByteView bytes, TValueArena* arena = nullptr) {
   return piece;
 }
 
-// Puts `bytes`, which may lie in the piece itself, in place of its content where they fit. Returns false, and changes
-// nothing, for too many bytes or none.
+// Puts `bytes`, which may lie in the piece itself, in place of its content where they fit, and where they fill at least
+// half of a piece larger than those that an arena carves, so that a small value does not keep a large one's memory.
+// Returns false, and changes nothing, otherwise and for no bytes.
 bool RefillPiece(TBlobPieceHeader& piece, ByteView bytes) {
-  if (bytes.empty() || bytes.size() > static_cast<size_t>(piece.Capacity)) return false;
+  const auto capacity = static_cast<size_t>(piece.Capacity);
+  if (bytes.empty() || bytes.size() > capacity) return false;
+  if (capacity > TValueArena::kLargestCarved && bytes.size() < capacity / 2) return false;
   std::memmove(piece.Room().data(), bytes.data(), bytes.size());
   piece.Used = static_cast<int32_t>(bytes.size());
   return true;
@@ -35,11 +38,18 @@ void AppendValue(TQxBlobData& data, TBlobPiece piece) {
 
 TBlob::~TBlob() { valid_mark_ = 0; }
 
+// A value too large to be carved with its blob gets a piece of its own, which a data object takes over without a copy.
 Ref<TBlob> TBlob::MakeFetched(TValueArena& arena, bool is_unicode, std::optional<ByteView> fetched) {
   static_assert(sizeof(TCompressedBlob) == sizeof(TBlob) && alignof(TCompressedBlob) <= TValueArena::kAlignment,
                 "the bytes of the value follow the blob");
-  Ref<TBlob> blob = Ref<TBlob>::Adopt(new (arena, fetched ? fetched->size() : 0) TCompressedBlob(is_unicode));
-  if (fetched) blob->HoldFollowing(*fetched);
+  constexpr size_t kLargestFollowing = TValueArena::kLargestCarved - sizeof(TCompressedBlob);
+  const bool follows = fetched && fetched->size() <= kLargestFollowing;
+  Ref<TBlob> blob = Ref<TBlob>::Adopt(new (arena, follows ? fetched->size() : 0) TCompressedBlob(is_unicode));
+  if (follows) {
+    blob->HoldFollowing(*fetched);
+  } else if (fetched) {
+    blob->HoldBytes(*fetched, &arena);
+  }
   return blob;
 }
 
@@ -90,7 +100,7 @@ void TBlob::DropHeld() const {
 }
 
 // The held piece becomes the chain, so that its bytes stay where ContiguousBytes() showed them. Bytes that follow the
-// blob are copied, and stay where they are until it goes.
+// blob, no more than an arena carves, are copied, and stay where they are until it goes.
 TQxBlobData& TBlob::Materialized() const {
   if (data_) return *data_;
   Ref<TQxBlobData> data = CreateBlobData();

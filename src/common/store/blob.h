@@ -15,8 +15,8 @@ inline constexpr uint8_t BlobValidMark = 0xDD;
 // The value of a blob, memo or wide-memo field or parameter: bytes or ANSI text, or with IsUnicode() UTF-16 text.
 // It starts null. In cached mode the first change saves a rollback copy, which can be dropped, restored or shown.
 // Sizes and positions count bytes. A value that is fetched, or written whole outside cached mode, is held as one run of
-// bytes and read from there, until something changes it or asks for its data object. A blob made with its fetched value
-// holds those bytes right after itself, so that the value of a row costs one piece of the arena.
+// bytes and read from there, until something changes it or asks for its data object. A blob made with a fetched value
+// of ordinary size holds its bytes right after itself, so that the value of a row costs one piece of the arena.
 class TBlob : public TSharedObject, public TArenaAllocated {
  public:
   static constexpr TClass kClass{u"TBlob", &TSharedObject::kClass};

@@ -127,8 +127,8 @@ class TData : public TTypeClasses {
   void FreeComplexFields(uint8_t* record, Blobs blobs);
   void CopyComplexFields(const uint8_t* source, uint8_t* target, Blobs blobs);
   void AddRefComplexFields(uint8_t* record, bool create_missing);
-  // Creates the blob of a blob field of a record that is being read, with its fetched value, or with none for nullopt.
-  void CreateFetchedBlob(const TFieldDesc& field, uint8_t* record, std::optional<ByteView> value);
+  // Creates the blob of a blob field of `record`, holding `value` as fetched, or no value for nullopt.
+  void CreateBlob(const TFieldDesc& field, uint8_t* record, std::optional<ByteView> value);
 
   // Values in buffer form. ReadField() returns whether the field is null; `buffer` may be null in both.
   virtual bool ReadField(const TFieldDesc& field, uint8_t* record, void* buffer);

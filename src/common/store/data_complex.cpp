@@ -50,7 +50,7 @@ void TData::AddRefComplexFields(uint8_t* record, bool create_missing) {
   });
 }
 
-void TData::CreateFetchedBlob(const TFieldDesc& field, uint8_t* record, std::optional<ByteView> value) {
+void TData::CreateBlob(const TFieldDesc& field, uint8_t* record, std::optional<ByteView> value) {
   Ref<TBlob> blob = TBlob::MakeFetched(value_arena_, field.GetDataType() == fdtWideMemo, value);
   blob->EnableCachedMode();
   SetBlobOfField(field, record, std::move(blob));
@@ -58,7 +58,7 @@ void TData::CreateFetchedBlob(const TFieldDesc& field, uint8_t* record, std::opt
 
 void TData::CreateComplexField(uint8_t* record, const TFieldDesc& field) {
   if (field.BlobFlag()) {
-    CreateFetchedBlob(field, record, std::nullopt);
+    CreateBlob(field, record, std::nullopt);
   } else if (field.GetDataType() == fdtVariant) {
     Store(record + field.ValueOffset, MakeRef<TVariantObject>().Detach()->GetHandle());
   } else {

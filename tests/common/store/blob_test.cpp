@@ -174,6 +174,34 @@ TEST(Blob, AValueWrittenWholeAgainIsJustTheNewOne) {
   EXPECT_EQ(UsedOf(*blob), std::vector<int>{4});
 }
 
+// The memory of a large value is used again for one that fills at least half of it, and not kept for a small one.
+TEST(Blob, ASmallValueWrittenWholeDoesNotKeepALargeOnesMemory) {
+  const struct {
+    size_t size;
+    int32_t capacity;  // of the held piece afterwards
+  } writes[] = {{100000, 100000}, {60000, 100000}, {40000, 40000}, {30000, 40000}, {10, 10}, {5, 10}};
+  auto blob = MakeRef<TBlob>();
+  for (const auto& write : writes) {
+    blob->WriteAllBytes(TBytes(write.size, 'v'));
+    EXPECT_EQ(blob->GetSize(), write.size);
+    const ByteView shown = blob->ContiguousBytes();
+    const auto* piece = reinterpret_cast<const TBlobPieceHeader*>(shown.data()) - 1;
+    EXPECT_EQ(piece->Capacity, write.capacity) << write.size;
+  }
+}
+
+// A fetched value too large to follow its blob in the arena is held as a piece, which the data object takes over.
+TEST(Blob, ALargeFetchedValueBecomesTheChainWithoutACopy) {
+  TValueArena arena;
+  for (const size_t size : {size_t{100}, size_t{5000}}) {
+    const Ref<TBlob> blob = TBlob::MakeFetched(arena, false, TBytes(size, 'f'));
+    const ByteView shown = blob->ContiguousBytes();
+    blob->Data();
+    EXPECT_EQ(blob->FirstPiece()->Content().data() == shown.data(), size == 5000) << size;
+    EXPECT_EQ(ContentOf(*blob), std::string(size, 'f'));
+  }
+}
+
 TEST(Blob, AnEmptyFirstPieceDoesNotHideTheContent) {
   auto blob = BlobOfPieces({"", "abc"});
   EXPECT_FALSE(blob->IsNull());
