@@ -49,7 +49,7 @@ class RowReader {
     return (reader.*Method)(column, slot);
   }
   static ValueReader ReaderOf(TDataTypeCode type);
-  void ReadRowLiteral(uint8_t* record);
+  [[gnu::noinline]] void ReadRowLiteral(uint8_t* record);  // seldom used, and kept out of the loop of ReadRow()
 
   // The engine's values. Each answers nothing for NULL.
   int StorageClass(const Column& column) const { return api_->sqlite3_column_type(statement_, column.Index); }
