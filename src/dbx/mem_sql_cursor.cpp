@@ -39,7 +39,7 @@ void TMemSQLCursor::PlaceColumns() {
     places_.push_back({.Field = field.get(),
                        .Type = uint64_t{1} << field->GetDataType(),
                        .ValueOffset = field->ValueOffset,
-                       .NullOffset = plain ? data_->DataSize() + field->Position - 1 : -1,
+                       .NullOffset = plain ? data_->NullFlagOffset(*field) : -1,
                        .CopyingGetters = CopyingGettersOf(*field)});
   }
 }

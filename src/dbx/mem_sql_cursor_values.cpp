@@ -259,7 +259,7 @@ TBcdValue TMemSQLCursor::BcdOf(const TFieldDesc& field, const uint8_t* stored) c
   const TFieldDesc& field = *place.Field;
   if (!field.BlobFlag() || !field.IsStored()) return std::nullopt;
   // A 0 in the null byte means a value; a 1 is for the store to confirm, as the blob may have been written to.
-  if (record_[data_->DataSize() + field.Position - 1] == 1) return std::nullopt;
+  if (record_[data_->NullFlagOffset(field)] == 1) return std::nullopt;
   const auto* const blob = static_cast<const TBlob*>(TData::ObjectOfSlot(record_.data() + place.ValueOffset));
   if (!blob || blob->IsUnicode() != (place.Type == SetOf(fdtWideMemo))) return std::nullopt;
   return blob->HeldValue();

@@ -46,7 +46,7 @@ RowReader::RowReader(TData& store, bool literal_values) : store_(store), literal
     columns_.push_back({.Read = read,
                         .Index = field->SourceIndex,
                         .ValueOffset = field->ValueOffset,
-                        .NullOffset = store.DataSize() + field->Position - 1,
+                        .NullOffset = store.NullFlagOffset(*field),
                         .Length = field->TypeLength,
                         .Field = field.get()});
   }

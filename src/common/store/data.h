@@ -106,6 +106,8 @@ class TData : public TTypeClasses {
   virtual std::u16string ArrayElementName(int index) const;
   int32_t DataSize() const { return data_size_; }
   int32_t RecordSize() const { return record_size_; }
+  // Where in a record the null byte of a stored field lies.
+  int32_t NullFlagOffset(const TFieldDesc& field) const { return data_size_ + field.Position - 1; }
   int32_t CalcDataSize() const { return calc_data_size_; }
   int32_t CalcRecordSize() const { return calc_record_size_; }
   bool HasBlobFields() const { return has_blob_fields_; }
@@ -291,7 +293,7 @@ class TData : public TTypeClasses {
   virtual int32_t NullFlagsSize() const;
 
   // The null byte of a stored field: 1 for null, else 0.
-  uint8_t& NullFlag(const TFieldDesc& field, uint8_t* record) const { return record[data_size_ + field.Position - 1]; }
+  uint8_t& NullFlag(const TFieldDesc& field, uint8_t* record) const { return record[NullFlagOffset(field)]; }
 
   // A copy of a child field's stored value, or null when the field is null.
   virtual TRecordBuffer ReadChildField(const TFieldDesc& field, uint8_t* record);
