@@ -1,6 +1,7 @@
 // The exports that read: the columns and rows of a reader, and the parameters of a command.
 
 #include <algorithm>
+#include <optional>
 
 #include "dbx/guard.h"
 #include "dbx/host.h"
@@ -10,6 +11,11 @@
 using namespace quillon;
 
 namespace {
+
+// The reader behind a handle, or null for another handle.
+TMemSQLCursor* ReaderOf(DbxHandle handle) {
+  return IsHandleOf<TMemSQLCursor>(handle) ? static_cast<TMemSQLCursor*>(static_cast<TQxSQLObject*>(handle)) : nullptr;
+}
 
 // `capacity` is that of `buffer`, where the host has told it.
 DbxStatus GetParameter(DbxHandle command, int32_t ordinal, TDataTypeCode type, void* buffer, DbxBool* is_null,
@@ -24,13 +30,28 @@ DbxStatus GetParameter(DbxHandle command, int32_t ordinal, TDataTypeCode type, v
   });
 }
 
-// Reads a reader's column with `Getter`, or a command's parameter as `type`.
+// Reads a reader's column with `Getter`, or a command's parameter as `type`. Kept out of GetStored(), whose common case
+// then needs no stack frame.
 template <bool (TMemSQLCursor::*Getter)(int, void*)>
-DbxStatus GetValue(DbxHandle row, int32_t ordinal, TDataTypeCode type, void* buffer, DbxBool* is_null) {
+[[gnu::noinline]] DbxStatus GetValue(DbxHandle row, int32_t ordinal, TDataTypeCode type, void* buffer,
+                                     DbxBool* is_null) {
   if (!IsHandleOf<TMemSQLCursor>(row)) return GetParameter(row, ordinal, type, buffer, is_null);
   return GuardedCopying<TMemSQLCursor>(
       row, [=](const auto& self) { return self.CopiesOnly(ordinal, type); },
       [=](auto& self) { *is_null = ToDbxBool((self.*Getter)(ordinal, buffer)); });
+}
+
+// GetValue(), for a getter that CopyStored() may serve: then the guard, which would have nothing to catch or mask, is
+// skipped.
+template <typename Value, bool (TMemSQLCursor::*Getter)(int, void*)>
+DbxStatus GetStored(DbxHandle row, int32_t ordinal, TDataTypeCode type, Value* buffer, DbxBool* is_null) {
+  if (const TMemSQLCursor* cursor = ReaderOf(row)) {
+    if (const std::optional<bool> null = cursor->CopyStored(ordinal, type, buffer)) {
+      *is_null = ToDbxBool(*null);
+      return dsOk;
+    }
+  }
+  return GetValue<Getter>(row, ordinal, type, buffer, is_null);
 }
 
 TDbxStatus HandOut(TByteCount bytes, int64_t* count, DbxBool* is_null) {
@@ -63,12 +84,14 @@ DbxStatus DBX_CALL DBXReader_GetColumnMetadata(DbxHandle reader, int32_t ordinal
 }
 
 DbxStatus DBX_CALL DBXReader_Next(DbxHandle reader) {
+  // The common case needs no guard: it raises nothing, and only moves and copies.
+  if (TMemSQLCursor* cursor = ReaderOf(reader); cursor && cursor->NextAtHand()) return dsOk;
   return GuardedCopying<TMemSQLCursor>(
       reader, [](const auto& self) { return self.HasNextAtHand(); }, [](auto& self) { return self.Next(); });
 }
 
 DbxStatus DBX_CALL DBXRow_GetString(DbxHandle row, int32_t ordinal, char* value, DbxBool* is_null) {
-  return GetValue<&TMemSQLCursor::GetString>(row, ordinal, fdtString, value, is_null);
+  return GetStored<char, &TMemSQLCursor::GetString>(row, ordinal, fdtString, value, is_null);
 }
 
 DbxStatus DBX_CALL DBXRow_GetWideString(DbxHandle row, int32_t ordinal, DbxChar* value, DbxBool* is_null) {
@@ -88,15 +111,15 @@ DbxStatus DBX_CALL DBXRow_GetInt8(DbxHandle row, int32_t ordinal, void* value, D
 }
 
 DbxStatus DBX_CALL DBXRow_GetInt16(DbxHandle row, int32_t ordinal, int16_t* value, DbxBool* is_null) {
-  return GetValue<&TMemSQLCursor::GetShort>(row, ordinal, fdtInt16, value, is_null);
+  return GetStored<int16_t, &TMemSQLCursor::GetShort>(row, ordinal, fdtInt16, value, is_null);
 }
 
 DbxStatus DBX_CALL DBXRow_GetInt32(DbxHandle row, int32_t ordinal, int32_t* value, DbxBool* is_null) {
-  return GetValue<&TMemSQLCursor::GetLong>(row, ordinal, fdtInt32, value, is_null);
+  return GetStored<int32_t, &TMemSQLCursor::GetLong>(row, ordinal, fdtInt32, value, is_null);
 }
 
 DbxStatus DBX_CALL DBXRow_GetInt64(DbxHandle row, int32_t ordinal, int64_t* value, DbxBool* is_null) {
-  return GetValue<&TMemSQLCursor::GetInt64>(row, ordinal, fdtInt64, value, is_null);
+  return GetStored<int64_t, &TMemSQLCursor::GetInt64>(row, ordinal, fdtInt64, value, is_null);
 }
 
 DbxStatus DBX_CALL DBXRow_GetSingle(DbxHandle row, int32_t ordinal, void* value, DbxBool* is_null) {
@@ -104,11 +127,13 @@ DbxStatus DBX_CALL DBXRow_GetSingle(DbxHandle row, int32_t ordinal, void* value,
 }
 
 DbxStatus DBX_CALL DBXRow_GetDouble(DbxHandle row, int32_t ordinal, double* value, DbxBool* is_null) {
-  return GetValue<&TMemSQLCursor::GetDouble>(row, ordinal, fdtFloat, value, is_null);
+  return GetStored<double, &TMemSQLCursor::GetDouble>(row, ordinal, fdtFloat, value, is_null);
 }
 
 DbxStatus DBX_CALL DBXRow_GetBcd(DbxHandle row, int32_t ordinal, DbxBcd* value, DbxBool* is_null) {
-  return GetValue<&TMemSQLCursor::GetBcd>(row, ordinal, fdtFMTBCD, value, is_null);
+  static_assert(sizeof(DbxBcd) == sizeof(TBcdValue));
+  return GetStored<TBcdValue, &TMemSQLCursor::GetBcd>(row, ordinal, fdtFMTBCD, reinterpret_cast<TBcdValue*>(value),
+                                                      is_null);
 }
 
 DbxStatus DBX_CALL DBXRow_GetTimeStamp(DbxHandle row, int32_t ordinal, DbxTimeStamp* value, DbxBool* is_null) {
@@ -139,6 +164,11 @@ DbxStatus DBX_CALL DBXRow_GetBytes(DbxHandle row, int32_t ordinal, int64_t offse
     *returned_length = 0;
     return GetParameter(row, ordinal, fdtUnknown, bytes, is_null, length);
   }
+  if (const TMemSQLCursor* cursor = ReaderOf(row)) {
+    if (const auto count = cursor->CopyHeldBytes(ordinal, offset, length, bytes, value_offset)) {
+      return HandOut(*count, returned_length, is_null);
+    }
+  }
   return GuardedCopying<TMemSQLCursor>(
       row, [=](const auto& self) { return self.CopiesBytesOnly(ordinal); },
       [=](auto& self) {
@@ -148,7 +178,9 @@ DbxStatus DBX_CALL DBXRow_GetBytes(DbxHandle row, int32_t ordinal, int64_t offse
 
 DbxStatus DBX_CALL DBXRow_GetByteLength(DbxHandle row, int32_t ordinal, int64_t* length, DbxBool* is_null) {
   if (IsHandleOf<TQxSQLCommandWrapper>(row)) return HandOut({}, length, is_null);
-  if (!IsHandleOf<TMemSQLCursor>(row)) return dsNotSupported;
+  const TMemSQLCursor* cursor = ReaderOf(row);
+  if (!cursor) return dsNotSupported;
+  if (const auto count = cursor->HeldByteLength(ordinal)) return HandOut(*count, length, is_null);
   return GuardedCopying<TMemSQLCursor>(
       row, [=](const auto& self) { return self.CopiesBytesOnly(ordinal); },
       [=](auto& self) { return HandOut(self.GetByteLength(ordinal), length, is_null); });

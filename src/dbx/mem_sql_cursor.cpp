@@ -37,10 +37,11 @@ void TMemSQLCursor::PlaceColumns() {
   for (const auto& field : data_->Fields()) {
     const bool plain = field->IsStored() && !field->BlobFlag();
     places_.push_back({.Field = field.get(),
-                       .Type = uint64_t{1} << field->GetDataType(),
                        .ValueOffset = field->ValueOffset,
                        .NullOffset = plain ? data_->NullFlagOffset(*field) : -1,
-                       .CopyingGetters = CopyingGettersOf(*field)});
+                       .CopyingGetters = CopyingGettersOf(*field),
+                       .Type = field->GetDataType(),
+                       .VerbatimGetter = plain ? VerbatimGetterOf(*field) : fdtUnknown});
   }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "common/store/data.h"
@@ -58,6 +60,14 @@ class TMemSQLCursor : public TQxSQLObject {
 
   // dsOk or dsEndOfData.
   TDbxStatus Next();
+  // Next(), where the store has the next row at hand: it then only moves and copies, and returns true. Otherwise it
+  // does nothing, and returns false.
+  bool NextAtHand() noexcept {
+    if (state_ == State::kFilling || state_ == State::kAbandoned || !data_->IsOpen()) return false;
+    if (placed_for_ != data_->FieldsVersion() || !data_->ReadNextRecordAtHand(record_.data())) return false;
+    state_ = State::kOnRow;
+    return true;
+  }
 
   // Whether Next(), a getter or the two that read bytes will only move and copy bits, and run no floating-point
   // instruction: then a host's settings need not be masked for the call. A getter is named by the type that its
@@ -69,6 +79,21 @@ class TMemSQLCursor : public TQxSQLObject {
     return static_cast<size_t>(column) < places_.size() && (places_[column].CopyingGetters >> getter & 1) != 0;
   }
   bool CopiesBytesOnly(int column) const { return CopiesOnly(column, fdtBlob); }
+  // The getter of `getter`'s type, where it hands out the column's stored value as it is: an integer or a double of
+  // just that type, or a text that no limit cuts and that the store neither trims nor changes; or a BIGINT as a BCD.
+  // Returns whether the value is null, having written it to `buffer` otherwise; nullopt where the getter has more to do
+  // or would raise, which it then does itself. It runs no floating-point instruction, and raises nothing.
+  template <typename Value>
+  std::optional<bool> CopyStored(int column, TDataTypeCode getter, Value* buffer) const noexcept {
+    static_assert(std::is_arithmetic_v<Value> && !std::is_same_v<Value, char>);
+    const TColumnPlace* const place = VerbatimPlace(column, getter);
+    if (!place) return std::nullopt;
+    if (record_[place->NullOffset] == 1) return true;
+    std::memcpy(buffer, record_.data() + place->ValueOffset, sizeof(Value));
+    return false;
+  }
+  std::optional<bool> CopyStored(int column, TDataTypeCode getter, char* buffer) const noexcept;
+  std::optional<bool> CopyStored(int column, TDataTypeCode getter, TBcdValue* buffer) const noexcept;
   void Close();
 
   // Closes the cursor because its connection goes. If it was open, Next() fails from now on, so that the host does not
@@ -121,6 +146,11 @@ class TMemSQLCursor : public TQxSQLObject {
   // The two give dsNotSupported for a column that holds no bytes. GetBytes() copies those from `offset` up to `end`.
   TByteCount GetByteLength(int column);
   TByteCount GetBytes(int column, int64_t offset, int64_t end, uint8_t* buffer, int64_t buffer_offset);
+  // The two, where the value's blob holds it as fetched and the offsets are not negative: they then only copy, and
+  // raise nothing. Nullopt otherwise, and the two above decide.
+  std::optional<TByteCount> HeldByteLength(int column) const noexcept;
+  std::optional<TByteCount> CopyHeldBytes(int column, int64_t offset, int64_t end, uint8_t* buffer,
+                                          int64_t buffer_offset) const noexcept;
 
   bool LargeIntEnabled = false;  // 64-bit integers are announced as such, rather than as BCD
 
@@ -133,16 +163,24 @@ class TMemSQLCursor : public TQxSQLObject {
   // Where a column's value lies in a row, worked out once for the store's fields, so that a getter asks them nothing.
   struct TColumnPlace {
     const TFieldDesc* Field;
-    uint64_t Type;  // the bit of the field's data type
     int32_t ValueOffset;
     int32_t NullOffset;       // of the null byte, or -1 where the store decides (a blob, a child or a calculated field)
     uint64_t CopyingGetters;  // the bits of the types of the getters that only copy its value, as CopiesOnly() asks
+    TDataTypeCode Type;       // the field's data type
+    TDataTypeCode VerbatimGetter;  // the type of the getter that CopyStored() serves, or fdtUnknown
   };
 
   void StartFilling();
   void LeaveRow();
   [[gnu::noinline]] void PlaceColumns();  // seldom run, and kept out of Next()
   static uint64_t CopyingGettersOf(const TFieldDesc& field);
+  TDataTypeCode VerbatimGetterOf(const TFieldDesc& field) const;
+  // For CopyStored(): the column's place on the current row, where its VerbatimGetter is `getter`; otherwise null.
+  const TColumnPlace* VerbatimPlace(int column, TDataTypeCode getter) const noexcept {
+    if (state_ != State::kOnRow || static_cast<size_t>(column) >= places_.size()) return nullptr;
+    const TColumnPlace& place = places_[column];
+    return place.VerbatimGetter == getter ? &place : nullptr;
+  }
   // On a row; raises EListError for a column that does not exist.
   const TColumnPlace& PlaceOf(int column) const;
 
@@ -166,7 +204,7 @@ class TMemSQLCursor : public TQxSQLObject {
   static uint32_t BlobSize(const TFieldDesc& field, TBlob& blob);
   // The current row's value of a stored blob column, where it is not null and its blob holds it in the form of the
   // column's type, as fetched: what the store would read, without asking it. Otherwise nullopt, and the store decides.
-  std::optional<ByteView> HeldBlobValue(int column) const;
+  std::optional<ByteView> HeldBlobValue(int column) const noexcept;
   // The two that read bytes, for any other value; kept out of the common case.
   [[gnu::noinline]] TByteCount StoredByteLength(int column);
   [[gnu::noinline]] TByteCount GetStoredBytes(int column, int64_t offset, int64_t end, uint8_t* buffer,

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -78,9 +79,8 @@ void RequireOffsets(int64_t offset, int64_t buffer_offset) {
   if (offset < 0 || buffer_offset < 0) throw ERangeError(u"An offset must not be negative");
 }
 
-// Copies `value` from `offset` up to `end` into `buffer` from `buffer_offset` on.
-TByteCount CopyPart(ByteView value, int64_t offset, int64_t end, uint8_t* buffer, int64_t buffer_offset) {
-  RequireOffsets(offset, buffer_offset);
+// Copies `value` from `offset` up to `end` into `buffer` from `buffer_offset` on. Neither offset is negative.
+TByteCount CopyPart(ByteView value, int64_t offset, int64_t end, uint8_t* buffer, int64_t buffer_offset) noexcept {
   end = std::min<int64_t>(end, std::ssize(value));
   if (end <= offset) return {};
   MoveBytes(value.data() + offset, buffer + buffer_offset, static_cast<size_t>(end - offset));
@@ -101,6 +101,29 @@ uint64_t TMemSQLCursor::CopyingGettersOf(const TFieldDesc& field) {
   if (type & kWideTypes) getters |= SetOf(fdtWideString);
   if (field.BlobFlag() || HoldsBytes(field)) getters |= SetOf(fdtBlob);
   return getters;
+}
+
+// The getters of these types hand out the stored value of a plain column of the same type as it is, unless the host's
+// limit cuts a text.
+TDataTypeCode TMemSQLCursor::VerbatimGetterOf(const TFieldDesc& field) const {
+  const uint64_t type = SetOf(field.GetDataType());
+  if (type & kAnsiTypes) return field.TypeLength < GetFieldLength(field) ? fdtString : fdtUnknown;
+  return type & SetOf(fdtInt16, fdtInt32, fdtInt64, fdtFloat) ? field.GetDataType() : fdtUnknown;
+}
+
+std::optional<bool> TMemSQLCursor::CopyStored(int column, TDataTypeCode getter, char* buffer) const noexcept {
+  const TColumnPlace* const place = VerbatimPlace(column, getter);
+  if (!place) return std::nullopt;
+  if (record_[place->NullOffset] == 1) return true;
+  if (data_->TrimsSpaces(place->Field->FixedLength) || data_->ExpandsLineBreaks()) return std::nullopt;
+  const uint8_t* const stored = record_.data() + place->ValueOffset;
+  const auto* const text =
+      reinterpret_cast<const char*>(place->Type == fdtString ? stored : Load<const uint8_t*>(stored));
+  if (!text) return std::nullopt;
+  const size_t length = std::strlen(text);
+  if (length > static_cast<size_t>(place->Field->TypeLength)) return std::nullopt;
+  std::memcpy(buffer, text, length + 1);
+  return false;
 }
 
 const uint8_t* TMemSQLCursor::StoredValue(const TFieldDesc& field) {
@@ -135,7 +158,7 @@ bool TMemSQLCursor::GetAs(int column, uint64_t types, Write write) {
   const TColumnPlace& place = PlaceOf(column);
   const uint8_t* stored = StoredValue(place);
   if (!stored) return true;
-  if ((types & place.Type) == 0) FailWrongGetter(*place.Field);
+  if ((types & SetOf(place.Type)) == 0) FailWrongGetter(*place.Field);
   write(*place.Field, stored);
   return false;
 }
@@ -244,6 +267,15 @@ bool TMemSQLCursor::GetValue(int column, void* buffer) {
   }
 }
 
+std::optional<bool> TMemSQLCursor::CopyStored(int column, TDataTypeCode getter, TBcdValue* buffer) const noexcept {
+  if (getter != fdtFMTBCD) return std::nullopt;
+  const TColumnPlace* const place = VerbatimPlace(column, fdtInt64);  // a plain BIGINT column
+  if (!place) return std::nullopt;
+  if (record_[place->NullOffset] == 1) return true;
+  Store(buffer, IntToBcd(Load<int64_t>(record_.data() + place->ValueOffset)));
+  return false;
+}
+
 TBcdValue TMemSQLCursor::BcdOf(const TFieldDesc& field, const uint8_t* stored) const {
   if (field.GetDataType() == fdtInt64) return IntToBcd(Load<int64_t>(stored));
   if (field.GetDataType() == fdtBCD) return Variant(Load<Currency>(stored)).ToBcd();
@@ -253,7 +285,7 @@ TBcdValue TMemSQLCursor::BcdOf(const TFieldDesc& field, const uint8_t* stored) c
 }
 
 // Inlined, as it is most of the two calls that a host makes for each memo.
-[[gnu::always_inline]] inline std::optional<ByteView> TMemSQLCursor::HeldBlobValue(int column) const {
+[[gnu::always_inline]] inline std::optional<ByteView> TMemSQLCursor::HeldBlobValue(int column) const noexcept {
   if (state_ != State::kOnRow || static_cast<size_t>(column) >= places_.size()) return std::nullopt;
   const TColumnPlace& place = places_[column];
   const TFieldDesc& field = *place.Field;
@@ -261,19 +293,30 @@ TBcdValue TMemSQLCursor::BcdOf(const TFieldDesc& field, const uint8_t* stored) c
   // A 0 in the null byte means a value; a 1 is for the store to confirm, as the blob may have been written to.
   if (record_[data_->NullFlagOffset(field)] == 1) return std::nullopt;
   const auto* const blob = static_cast<const TBlob*>(TData::ObjectOfSlot(record_.data() + place.ValueOffset));
-  if (!blob || blob->IsUnicode() != (place.Type == SetOf(fdtWideMemo))) return std::nullopt;
+  if (!blob || blob->IsUnicode() != (place.Type == fdtWideMemo)) return std::nullopt;
   return blob->HeldValue();
 }
 
+std::optional<TByteCount> TMemSQLCursor::HeldByteLength(int column) const noexcept {
+  const std::optional<ByteView> held = HeldBlobValue(column);
+  if (!held) return std::nullopt;
+  return TByteCount{.Count = std::ssize(*held)};
+}
+
+std::optional<TByteCount> TMemSQLCursor::CopyHeldBytes(int column, int64_t offset, int64_t end, uint8_t* buffer,
+                                                       int64_t buffer_offset) const noexcept {
+  const std::optional<ByteView> held = HeldBlobValue(column);
+  if (!held || offset < 0 || buffer_offset < 0) return std::nullopt;
+  return CopyPart(*held, offset, end, buffer, buffer_offset);
+}
+
 TByteCount TMemSQLCursor::GetByteLength(int column) {
-  if (const std::optional<ByteView> held = HeldBlobValue(column)) return {.Count = std::ssize(*held)};
+  if (const std::optional<TByteCount> count = HeldByteLength(column)) return *count;
   return StoredByteLength(column);
 }
 
 TByteCount TMemSQLCursor::GetBytes(int column, int64_t offset, int64_t end, uint8_t* buffer, int64_t buffer_offset) {
-  if (const std::optional<ByteView> held = HeldBlobValue(column)) {
-    return CopyPart(*held, offset, end, buffer, buffer_offset);
-  }
+  if (const std::optional<TByteCount> count = CopyHeldBytes(column, offset, end, buffer, buffer_offset)) return *count;
   return GetStoredBytes(column, offset, end, buffer, buffer_offset);
 }
 
@@ -302,10 +345,10 @@ TByteCount TMemSQLCursor::GetStoredBytes(int column, int64_t offset, int64_t end
     return {.Count = count};
   }
 
+  RequireOffsets(offset, buffer_offset);
   if (!field.BlobFlag()) {
     return CopyPart({stored, static_cast<size_t>(GetFieldLength(field))}, offset, end, buffer, buffer_offset);
   }
-  RequireOffsets(offset, buffer_offset);
   TBlob& blob = BlobOf(field);
   end = std::min<int64_t>(end, BlobSize(field, blob));
   if (end <= offset) return {};

@@ -140,6 +140,25 @@ TEST(MemSQLCursor, AMemoOrBlobReadsAsItsBlobHasItNow) {
   }
 }
 
+// A host's move takes the quick way where the next row is at hand, and the full one otherwise.
+TEST(MemSQLCursor, AMoveSkipsTheRowsThatTheStoreHides) {
+  TMemSQLCursor cursor(150);
+  AddField(cursor, fdtInt32);
+  cursor.OpenData();
+  for (const int32_t id : {1, 2, 3, 4, 5}) {
+    cursor.SetFieldValue(0, id);
+    cursor.AppendRecord();
+  }
+  for (const auto& [filter, ids] : {std::pair{u"f0 <> 2 and f0 <> 3", "145"}, {u"f0 > 4", "5"}, {u"f0 < 0", ""}}) {
+    cursor.GetData().SetFilterExpression(filter);
+    cursor.GetData().Refilter();
+    cursor.RewindData();
+    std::string read;
+    while (cursor.NextAtHand() || cursor.Next() == dsOk) read += std::to_string(ValueOf<int32_t>(cursor, 0));
+    EXPECT_EQ(read, ids);
+  }
+}
+
 TEST(MemSQLCursor, ReadsAStoreThatItDoesNotOwn) {
   TMemSQLCursor owner(150);
   AddField(owner, fdtInt32);

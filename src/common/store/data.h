@@ -89,6 +89,8 @@ class TData : public TTypeClasses {
 
   virtual void SetTrimFixedChar(bool trim) { trim_fixed_char_ = trim; }
   virtual void SetTrimVarChar(bool trim) { trim_var_char_ = trim; }
+  // Whether texts of fixed or varying length are read with their trailing spaces cut.
+  bool TrimsSpaces(bool fixed_length) const { return fixed_length ? trim_fixed_char_ : trim_var_char_; }
   virtual bool ExpandsLineBreaks() const { return false; }
 
   // Fields and layout.
@@ -189,6 +191,9 @@ class TData : public TTypeClasses {
   virtual void ReadNextRecord(uint8_t* record) = 0;
   // Whether ReadNextRecord() will only move and copy: nothing is fetched or filtered on the way, also to the end.
   virtual bool HasNextRecordAtHand() const { return false; }
+  // ReadNextRecord(), where the next record is at hand, visible and not past the end; otherwise it does nothing and
+  // returns false. It only moves and copies.
+  virtual bool ReadNextRecordAtHand(uint8_t* /*record*/) noexcept { return false; }
   virtual void ReadPriorRecord(uint8_t* record) = 0;
   virtual void WriteRecord(const uint8_t* record) = 0;
   virtual void AddRecordAtEnd(uint8_t* record) = 0;
@@ -306,8 +311,6 @@ class TData : public TTypeClasses {
   // Null for a field that is no blob, and for an empty slot.
   static TBlob* BlobOfRecordField(const TFieldDesc& field, const uint8_t* record);
   void ForEachBlob(uint8_t* record, void (TBlob::*action)());
-
-  bool TrimsSpaces(bool fixed_length) const { return fixed_length ? trim_fixed_char_ : trim_var_char_; }
 
   // The root of the parsed filter expression, or null.
   const TExpressionNode* FilterRoot() const;

@@ -41,6 +41,16 @@ bool TMemData::HasNextRecordAtHand() const {
   return next->FilterCheck == ifrVisible;
 }
 
+bool TMemData::ReadNextRecordAtHand(uint8_t* record) noexcept {
+  if (IsEof()) return false;
+  TStoreItemHeader* const next = cursor_item_ ? cursor_item_->NextItem : head_item_;
+  if (!next || next->FilterCheck != ifrVisible) return false;
+  cursor_item_ = next;
+  at_bof_ = at_eof_ = false;
+  blocks_.GetItemData(next, record);
+  return true;
+}
+
 void TMemData::ReadPriorRecord(uint8_t* record) {
   if (IsBof()) return;
   cursor_item_ = SkipHidden(cursor_item_ ? cursor_item_->PrevItem : tail_item_, true);
