@@ -85,7 +85,9 @@ DbxStatus DBX_CALL DBXReader_GetColumnMetadata(DbxHandle reader, int32_t ordinal
 
 DbxStatus DBX_CALL DBXReader_Next(DbxHandle reader) {
   // The common case needs no guard: it raises nothing, and only moves and copies.
-  if (TMemSQLCursor* cursor = ReaderOf(reader); cursor && cursor->NextAtHand()) return dsOk;
+  if (TMemSQLCursor* cursor = ReaderOf(reader)) {
+    if (const std::optional<TDbxStatus> status = cursor->NextAtHand()) return *status;
+  }
   return GuardedCopying<TMemSQLCursor>(
       reader, [](const auto& self) { return self.HasNextAtHand(); }, [](auto& self) { return self.Next(); });
 }

@@ -60,13 +60,21 @@ class TMemSQLCursor : public TQxSQLObject {
 
   // dsOk or dsEndOfData.
   TDbxStatus Next();
-  // Next(), where the store has the next row at hand: it then only moves and copies, and returns true. Otherwise it
-  // does nothing, and returns false.
-  bool NextAtHand() noexcept {
-    if (state_ == State::kFilling || state_ == State::kAbandoned || !data_->IsOpen()) return false;
-    if (placed_for_ != data_->FieldsVersion() || !data_->ReadNextRecordAtHand(record_.data())) return false;
-    state_ = State::kOnRow;
-    return true;
+  // Next(), where the store has the next row at hand, or knows that there is none: it then only moves and copies.
+  // Otherwise nullopt, having done nothing.
+  std::optional<TDbxStatus> NextAtHand() noexcept {
+    if (state_ == State::kFilling || state_ == State::kAbandoned || !data_->IsOpen()) return std::nullopt;
+    if (placed_for_ != data_->FieldsVersion()) return std::nullopt;
+    switch (data_->ReadNextRecordAtHand(record_.data())) {
+      case TData::TMoveAtHand::kOntoRecord:
+        state_ = State::kOnRow;
+        return dsOk;
+      case TData::TMoveAtHand::kPastTheEnd:
+        state_ = State::kNoRow;
+        return dsEndOfData;
+      default:
+        return std::nullopt;
+    }
   }
 
   // Whether Next(), a getter or the two that read bytes will only move and copy bits, and run no floating-point

@@ -141,6 +141,11 @@ TEST(MemSQLCursor, AMemoOrBlobReadsAsItsBlobHasItNow) {
 }
 
 // A host's move takes the quick way where the next row is at hand, and the full one otherwise.
+TDbxStatus Move(TMemSQLCursor& cursor) {
+  const std::optional<TDbxStatus> at_hand = cursor.NextAtHand();
+  return at_hand ? *at_hand : cursor.Next();
+}
+
 TEST(MemSQLCursor, AMoveSkipsTheRowsThatTheStoreHides) {
   TMemSQLCursor cursor(150);
   AddField(cursor, fdtInt32);
@@ -154,8 +159,11 @@ TEST(MemSQLCursor, AMoveSkipsTheRowsThatTheStoreHides) {
     cursor.GetData().Refilter();
     cursor.RewindData();
     std::string read;
-    while (cursor.NextAtHand() || cursor.Next() == dsOk) read += std::to_string(ValueOf<int32_t>(cursor, 0));
+    while (Move(cursor) == dsOk) read += std::to_string(ValueOf<int32_t>(cursor, 0));
     EXPECT_EQ(read, ids);
+    int32_t id = 0;
+    EXPECT_TRUE(cursor.GetLong(0, &id));
+    EXPECT_EQ(Move(cursor), dsEndOfData);
   }
 }
 

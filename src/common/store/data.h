@@ -191,9 +191,10 @@ class TData : public TTypeClasses {
   virtual void ReadNextRecord(uint8_t* record) = 0;
   // Whether ReadNextRecord() will only move and copy: nothing is fetched or filtered on the way, also to the end.
   virtual bool HasNextRecordAtHand() const { return false; }
-  // ReadNextRecord(), where the next record is at hand, visible and not past the end; otherwise it does nothing and
-  // returns false. It only moves and copies.
-  virtual bool ReadNextRecordAtHand(uint8_t* /*record*/) noexcept { return false; }
+  // ReadNextRecord(), where that only moves and copies: onto the next record, which is at hand and visible, or from the
+  // last record past the end, when nothing is left to fetch. Otherwise it does nothing.
+  enum class TMoveAtHand : uint8_t { kNone, kOntoRecord, kPastTheEnd };
+  virtual TMoveAtHand ReadNextRecordAtHand(uint8_t* /*record*/) noexcept { return TMoveAtHand::kNone; }
   virtual void ReadPriorRecord(uint8_t* record) = 0;
   virtual void WriteRecord(const uint8_t* record) = 0;
   virtual void AddRecordAtEnd(uint8_t* record) = 0;

@@ -36,7 +36,7 @@ class TMemData : public TData {
   void ReadRecord(uint8_t* record) override;
   void ReadNextRecord(uint8_t* record) override;
   bool HasNextRecordAtHand() const final;
-  bool ReadNextRecordAtHand(uint8_t* record) noexcept final;
+  TMoveAtHand ReadNextRecordAtHand(uint8_t* record) noexcept final;
   void ReadPriorRecord(uint8_t* record) override;
   void WriteRecord(const uint8_t* record) override;
   void AddRecordAtEnd(uint8_t* record) override;

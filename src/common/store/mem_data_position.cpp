@@ -41,14 +41,21 @@ bool TMemData::HasNextRecordAtHand() const {
   return next->FilterCheck == ifrVisible;
 }
 
-bool TMemData::ReadNextRecordAtHand(uint8_t* record) noexcept {
-  if (IsEof()) return false;
+TData::TMoveAtHand TMemData::ReadNextRecordAtHand(uint8_t* record) noexcept {
+  if (IsEof()) return TMoveAtHand::kNone;
   TStoreItemHeader* const next = cursor_item_ ? cursor_item_->NextItem : head_item_;
-  if (!next || next->FilterCheck != ifrVisible) return false;
+  if (!next) {
+    if (!cursor_item_ || WorksPastLastRow()) return TMoveAtHand::kNone;
+    cursor_item_ = nullptr;
+    at_bof_ = false;
+    at_eof_ = true;
+    return TMoveAtHand::kPastTheEnd;
+  }
+  if (next->FilterCheck != ifrVisible) return TMoveAtHand::kNone;
   cursor_item_ = next;
   at_bof_ = at_eof_ = false;
   blocks_.GetItemData(next, record);
-  return true;
+  return TMoveAtHand::kOntoRecord;
 }
 
 void TMemData::ReadPriorRecord(uint8_t* record) {
