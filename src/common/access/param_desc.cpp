@@ -31,16 +31,6 @@ bool TParamDesc::HoldsBlob() const {
   return data_type_ == fdtBlob || data_type_ == fdtMemo || data_type_ == fdtWideMemo || data_type_ == fdtObject;
 }
 
-void TParamDesc::SetDataType(TDataTypeCode type) {
-  if (type != data_type_ && array_size_ > 1) FreeBuffers();
-  data_type_ = type;
-}
-
-void TParamDesc::SetSize(int32_t size) {
-  if (size != size_ && array_size_ > 1) FreeBuffers();
-  size_ = size;
-}
-
 void TParamDesc::SetArraySize(int32_t count) {
   if (count != array_size_) FreeBuffers();
   array_size_ = count;
@@ -68,10 +58,10 @@ void TParamDesc::CheckItemIndex(int index) const {
   if (index < 0 || (index > 0 && index >= array_size_)) throw ERangeError(u"Array index out of range");
 }
 
-Variant* TParamDesc::GetItemValueAddress(int index) {
+// An element of an array, or a bad index.
+Variant* TParamDesc::ElementAddress(int index) {
   CheckItemIndex(index);
   auto* elements = value_.Elements();
-  if (!elements && array_size_ < 2) return &value_;
   if (!elements || index >= std::ssize(*elements)) throw ERangeError(u"Array index out of range");
   return &(*elements)[index];
 }

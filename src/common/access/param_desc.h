@@ -40,16 +40,24 @@ class TParamDesc {
   int32_t GetArraySize() const { return array_size_; }
   virtual bool HoldsBlob() const;
 
+  // Those that every value passes through, when it is set and when it is bound, are not virtual: they only keep what
+  // they are given.
   void SetName(std::u16string_view name) { name_ = name; }
-  virtual void SetDataType(TDataTypeCode type);
+  void SetDataType(TDataTypeCode type) {
+    if (type != data_type_ && array_size_ > 1) FreeBuffers();
+    data_type_ = type;
+  }
   virtual void SetSubDataType(uint16_t subtype) { sub_data_type_ = subtype; }
-  virtual void SetDirection(TParamDirectionCode direction) { direction_ = direction; }
-  virtual void SetSize(int32_t size);
+  void SetDirection(TParamDirectionCode direction) { direction_ = direction; }
+  void SetSize(int32_t size) {
+    if (size != size_ && array_size_ > 1) FreeBuffers();
+    size_ = size;
+  }
   virtual void SetArraySize(int32_t count);
 
   // An array of Variants sets the array size. Pass Variant::ByRef() to lend the caller's array instead of copying it.
-  virtual void SetValue(Variant value);
-  virtual const Variant& GetValue() const { return value_; }
+  void SetValue(Variant value);
+  const Variant& GetValue() const { return value_; }
   virtual void ResetValue();
 
   // SetValue() for a text, without allocating when the previous text was as long.
@@ -67,7 +75,7 @@ class TParamDesc {
   }
 
   // SetNull() also drops a single value that is no object.
-  virtual bool IsNull() const { return is_null_flag_; }
+  bool IsNull() const { return is_null_flag_; }
   virtual void SetNull(bool null);
 
   // SetObject() leaves the null flag alone; a null `object` leaves no value.
@@ -75,8 +83,11 @@ class TParamDesc {
   virtual void SetObject(Ref<TSharedObject> object);
 
   // The values of a batch; item 0 of a single value is that value. A bad index raises ERangeError.
-  virtual const Variant& GetItemValue(int index) { return *GetItemValueAddress(index); }
-  virtual Variant* GetItemValueAddress(int index);
+  const Variant& GetItemValue(int index) { return *GetItemValueAddress(index); }
+  Variant* GetItemValueAddress(int index) {
+    if (index == 0 && array_size_ < 2 && !value_.Elements()) return &value_;
+    return ElementAddress(index);
+  }
   virtual void SetItemValue(int index, Variant value);
   virtual bool IsItemNull(int index);
   virtual void SetItemNull(int index, bool null);
@@ -100,6 +111,7 @@ class TParamDesc {
 
  private:
   void CheckItemIndex(int index) const;
+  Variant* ElementAddress(int index);
 
   std::u16string name_;
   Variant value_;
