@@ -128,10 +128,10 @@ class Variant {
   TVarType Type() const;
   bool IsEmpty() const { return GetIf<std::monostate>() != nullptr; }
   bool IsNull() const { return GetIf<NullValue>() != nullptr; }
-  bool HasValue() const { return !IsEmpty() && !IsNull(); }  // neither Empty nor Null
-  bool IsText() const;                                       // varString or varOleStr
-  bool IsInteger() const;                                    // one of the eight integer kinds
-  bool IsReal() const;                                       // varSingle, varDouble or varCurrency
+  bool HasValue() const;   // neither Empty nor Null
+  bool IsText() const;     // varString or varOleStr
+  bool IsInteger() const;  // one of the eight integer kinds
+  bool IsReal() const;     // varSingle, varDouble or varCurrency
 
   // Reals round to the nearest integer, a half to the even one. True is -1.
   bool ToBool() const;
@@ -197,5 +197,11 @@ class Variant {
                TBytes, std::vector<Variant>, Variant*, Ref<TObject>, CustomValue>
       value_;
 };
+
+// It asks what IsEmpty() and IsNull() ask, with one look through the references.
+inline bool Variant::HasValue() const {
+  const auto& held = Target().value_;
+  return !std::holds_alternative<std::monostate>(held) && !std::holds_alternative<NullValue>(held);
+}
 
 }  // namespace quillon
