@@ -144,6 +144,11 @@ TEST_P(SQLiteCommand, ABatchRunsTheWholeTextForEachSetOfValuesOrForNone) {
   EXPECT_EQ(batch.Command().GetPropValue(pidParamsProcessed).ToInt32(), 2);
   EXPECT_THROW(batch.ExecuteCommand(2, 3), ESQLiteError);
   EXPECT_EQ(Table(), u"-3;-2;2;3");
+
+  // A batch of one set of values has it in its array, like any other.
+  batch.Bind({{fdtInt32, Variant::Array({7})}});
+  batch.ExecuteCommand(1, 0);
+  EXPECT_EQ(Table(), u"-7;-3;-2;2;3;7");
 }
 
 TEST_P(SQLiteCommand, AStatementThatIsNotBeingReadHoldsNoLock) {
