@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/access/property_id.h"
+#include "common/access/qx_connection.h"
+#include "dbx/qx_sql_cursor.h"
 #include "platform/bcd.h"
 #include "quillon/dbx.h"
 #include "support/failing_allocation.h"
@@ -182,6 +185,30 @@ TEST(Exports, MemosAndBlobsAreReadWithoutAnAllocationEach) {
     EXPECT_TRUE(fetch_all == std::u16string_view(u"True") ? RepeatsWithAtMost(kRows / 10, scan)
                                                           : RepeatsWithoutAllocating(scan));
   }
+}
+
+// What a host cannot set through the exports, a reader still follows: a filter, a window of a few rows, line breaks
+// expanded.
+TEST(Exports, AReaderHandsOutWhatItsStoreShows) {
+  Session s;
+  ASSERT_TRUE(s.Open(u"False") && s.Run(u"CREATE TABLE t (id INT, a VARCHAR(8))") &&
+              s.Run(u"INSERT INTO t VALUES (1, 'a' || char(10) || 'b'), (2, 'c'), (3, 'd')") &&
+              s.Prepare(u"SELECT id, a FROM t") && s.Execute());
+  auto& cursor = static_cast<TQxSQLCursor&>(*static_cast<TQxSQLObject*>(s.Reader));
+  cursor.ProviderConnection().SetPropValue(pidExpandLineBreaks, true);
+  cursor.GetRecordSet().SetFilterExpression(u"id <> 2");
+  cursor.GetRecordSet().SetPropValue(pidFetchRows, 3);
+  ASSERT_TRUE(s.Execute());
+  std::string rows;
+  while (s.Ok(DBXReader_Next(s.Reader), s.Reader)) {
+    int32_t id = 0;
+    char text[9];
+    ASSERT_TRUE(s.Ok(DBXRow_GetInt32(s.Reader, 0, &id, &s.IsNull)) &&
+                s.Ok(DBXRow_GetString(s.Reader, 1, text, &s.IsNull)));
+    rows += std::to_string(id) + ":" + text + ";";
+  }
+  EXPECT_EQ(s.Status, dsEndOfData);
+  EXPECT_EQ(rows, "1:a\r\nb;3:d;");
 }
 
 TEST(Exports, ABcdParameterMeansTheSameInEveryLocale) {

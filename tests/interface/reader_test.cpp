@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -206,6 +207,38 @@ TEST_P(Readers, GettersOfOneWidthServeEachOthersColumnsAndATextCanBeATimeStamp) 
   DbxTimeStamp stamp{};
   reader.Check(dbx.DBXRow_GetTimeStamp(reader, 3, &stamp, &is_null));
   EXPECT_THAT((std::array{stamp.day, stamp.second}), ElementsAre(27, 56));
+}
+
+// Each getter writes its value, and nothing after it: for a text in the row, as without FetchAll, and for one in the
+// string heap.
+TEST_P(Readers, AGetterWritesItsValueAndNothingAfterIt) {
+  for (const char* fetch_all : {"True", "False"}) {
+    const Connection ansi = Connect({{"FetchAll", fetch_all}});
+    const Command select(ansi);
+    const Reader reader = select.Execute(
+        "CREATE TABLE t (a SMALLINT, b INT, c BIGINT, d REAL, e VARCHAR(8));"
+        "INSERT INTO t VALUES (-2, -3, -4, 0.5, 'ab'), (NULL, NULL, NULL, NULL, NULL); SELECT * FROM t");
+    using Get = std::function<DbxStatus(uint8_t*)>;
+    const std::pair<Get, size_t> getters[] = {
+        {[&](uint8_t* b) { return dbx.DBXRow_GetInt16(reader, 0, reinterpret_cast<int16_t*>(b), &is_null); }, 2},
+        {[&](uint8_t* b) { return dbx.DBXRow_GetInt32(reader, 1, reinterpret_cast<int32_t*>(b), &is_null); }, 4},
+        {[&](uint8_t* b) { return dbx.DBXRow_GetInt64(reader, 2, reinterpret_cast<int64_t*>(b), &is_null); }, 8},
+        {[&](uint8_t* b) { return dbx.DBXRow_GetBcd(reader, 2, reinterpret_cast<DbxBcd*>(b), &is_null); }, 34},
+        {[&](uint8_t* b) { return dbx.DBXRow_GetDouble(reader, 3, reinterpret_cast<double*>(b), &is_null); }, 8},
+        {[&](uint8_t* b) { return dbx.DBXRow_GetString(reader, 4, reinterpret_cast<char*>(b), &is_null); }, 3}};
+    for (const DbxBool null : {0, -1}) {
+      ASSERT_TRUE(reader.Next());
+      for (const auto& [get, size] : getters) {
+        alignas(8) std::array<uint8_t, 48> buffer;
+        buffer.fill('.');
+        reader.Check(get(buffer.data()));
+        EXPECT_EQ(is_null, null);
+        const size_t written = null ? 0 : size;
+        EXPECT_EQ(std::count(buffer.begin() + written, buffer.end(), '.'), std::ssize(buffer) - written)
+            << fetch_all << " " << size;
+      }
+    }
+  }
 }
 
 TEST_P(Readers, ABlobIsCopiedFromTheOffsetUpToTheLength) {

@@ -134,7 +134,7 @@ void TQxRecordSet::SetTrimFixedChar(bool trim) {
   command_->TrimFixedChar = trim;
 }
 
-bool TQxRecordSet::ExpandsLineBreaks() const {
+bool TQxRecordSet::ExpandsLineBreaks() const noexcept {
   const TQxConnection* connection = command_->GetConnection();
   return connection && connection->ExpandLineBreaks();
 }

@@ -60,7 +60,7 @@ class TQxRecordSet : public TMemData {
   void ApplySort() override;
 
   void SetTrimFixedChar(bool trim) override;
-  bool ExpandsLineBreaks() const override;
+  bool ExpandsLineBreaks() const noexcept override;
   Factory<TFieldDesc, const TTypeClasses&> FieldDescClass() const override { return Construct<TQxFieldDesc>; }
   TLocatedValue LocateFieldValue(const TFieldDesc& field, uint8_t* record) override;
 

@@ -91,7 +91,7 @@ class TData : public TTypeClasses {
   virtual void SetTrimVarChar(bool trim) { trim_var_char_ = trim; }
   // Whether texts of fixed or varying length are read with their trailing spaces cut.
   bool TrimsSpaces(bool fixed_length) const { return fixed_length ? trim_fixed_char_ : trim_var_char_; }
-  virtual bool ExpandsLineBreaks() const { return false; }
+  virtual bool ExpandsLineBreaks() const noexcept { return false; }
 
   // Fields and layout.
   TFieldDescs& Fields() { return fields_; }

@@ -99,6 +99,9 @@ class TMemData : public TData {
   virtual void DisposeItem(TStoreItemHeader* item);
   virtual void SetupSortColumn(TSortColumn& column);
 
+  // The next item in the list, hidden or not; null past the last.
+  TStoreItemHeader* ItemAfterCursor() const { return cursor_item_ ? cursor_item_->NextItem : head_item_; }
+
   bool IsItemHidden(TStoreItemHeader* item) {
     if (!item) return true;
     return item->FilterCheck == ifrUnchecked ? CheckItem(item) : item->FilterCheck == ifrHidden;

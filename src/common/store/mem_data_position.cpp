@@ -35,15 +35,14 @@ void TMemData::ReadNextRecord(uint8_t* record) {
 
 bool TMemData::HasNextRecordAtHand() const {
   if (IsEof()) return true;
-  const TStoreItemHeader* next = head_item_;
-  if (cursor_item_) next = cursor_item_->NextItem;
+  const TStoreItemHeader* const next = ItemAfterCursor();
   if (!next) return !WorksPastLastRow();
   return next->FilterCheck == ifrVisible;
 }
 
 TData::TMoveAtHand TMemData::ReadNextRecordAtHand(uint8_t* record) noexcept {
   if (IsEof()) return TMoveAtHand::kNone;
-  TStoreItemHeader* const next = cursor_item_ ? cursor_item_->NextItem : head_item_;
+  TStoreItemHeader* const next = ItemAfterCursor();
   if (!next) {
     if (!cursor_item_ || WorksPastLastRow()) return TMoveAtHand::kNone;
     cursor_item_ = nullptr;

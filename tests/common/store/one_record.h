@@ -52,7 +52,7 @@ class OneRecord : public TMemData {
   bool Read(void* buffer, int index = 0) { return ReadField(Field(index), Record(), buffer); }
   void Write(const void* buffer, int index = 0) { WriteField(Field(index), Record(), buffer); }
 
-  bool ExpandsLineBreaks() const override { return expands_line_breaks; }
+  bool ExpandsLineBreaks() const noexcept override { return expands_line_breaks; }
 
   bool expands_line_breaks = false;
 
