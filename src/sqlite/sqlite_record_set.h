@@ -62,7 +62,7 @@ class TSQLiteRecordSet : public TQxRecordSet {
   bool HasNoFields() const override { return fields_outdated_ || Fields().empty(); }
   bool RedescribeOnReopen() const override { return fields_outdated_; }
   bool KeepsFields() const override { return true; }  // an execution finds out whether its columns have changed
-  bool UnprepareWhenFetched() const override { return !IsPrepared(); }
+  bool UnprepareWhenFetched() const noexcept override { return !IsPrepared(); }
   bool IsIdentityField(const TFieldDesc& field) const override;
   bool IdentityFieldUpdatable() const override { return true; }
 

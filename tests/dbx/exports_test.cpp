@@ -197,7 +197,7 @@ TEST(Exports, AReaderHandsOutWhatItsStoreShows) {
   auto& cursor = static_cast<TQxSQLCursor&>(*static_cast<TQxSQLObject*>(s.Reader));
   cursor.ProviderConnection().SetPropValue(pidExpandLineBreaks, true);
   cursor.GetRecordSet().SetFilterExpression(u"id <> 2");
-  cursor.GetRecordSet().SetPropValue(pidFetchRows, 3);
+  cursor.GetRecordSet().SetPropValue(pidFetchRows, 1);
   ASSERT_TRUE(s.Execute());
   std::string rows;
   while (s.Ok(DBXReader_Next(s.Reader), s.Reader)) {

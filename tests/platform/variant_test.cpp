@@ -190,7 +190,11 @@ TEST_F(Variants, AReferenceShowsWhatItsTargetHoldsNow) {
   const Variant outer = Variant::ByRef(inner);
   EXPECT_EQ(outer.Type(), varVariantRef);
   EXPECT_TRUE(outer.IsNull());
+  EXPECT_FALSE(outer.HasValue());
+  target = Variant();
+  EXPECT_FALSE(outer.HasValue());
   target = 5;
+  EXPECT_TRUE(outer.HasValue());
   EXPECT_TRUE(outer.IsInteger());
   EXPECT_EQ(outer.ToText(), u"5");
   EXPECT_TRUE(outer == Variant(5.0));

@@ -40,8 +40,8 @@ class TParamDesc {
   int32_t GetArraySize() const { return array_size_; }
   virtual bool HoldsBlob() const;
 
-  // Those that every value passes through, when it is set and when it is bound, are not virtual: they only keep what
-  // they are given.
+  // Those that every value passes through, when it is set and when it is bound, are not virtual: they keep what they
+  // are given, and a change of type or size drops the values of a batch.
   void SetName(std::u16string_view name) { name_ = name; }
   void SetDataType(TDataTypeCode type) {
     if (type != data_type_ && array_size_ > 1) FreeBuffers();

@@ -48,7 +48,7 @@ class TQxRecordSet : public TMemData {
   virtual bool HasResultSet() const { return command_->ResultKind == rkRows; }
 
   virtual void FetchAll();
-  bool IsFetchFinished() const;
+  bool IsFetchFinished() const noexcept;
 
   // Makes the next fetch fail. May be called from another thread.
   virtual void CancelFetch() { cancel_requested_ = true; }
@@ -102,7 +102,7 @@ class TQxRecordSet : public TMemData {
   void DoOpen(bool reopening) override;
   void DoClose() override;
   bool FetchRows(bool backwards) override;
-  bool WorksPastLastRow() const override;
+  bool WorksPastLastRow() const noexcept override;
   void SetupSortColumn(TSortColumn& column) override;
 
   virtual void ExecuteAndFetch(bool reopening);
@@ -110,7 +110,7 @@ class TQxRecordSet : public TMemData {
   virtual bool IsSelectStatement() const { return command_->ResultKind == rkRows; }
   virtual bool HasNoFields() const { return Fields().empty(); }
   virtual bool RedescribeOnReopen() const { return false; }
-  virtual bool UnprepareWhenFetched() const { return false; }
+  virtual bool UnprepareWhenFetched() const noexcept { return false; }
   virtual bool IsIdentityField(const TFieldDesc& field) const { return field.AutoIncrement; }
   virtual bool IdentityFieldUpdatable() const { return false; }
   virtual int FindTableIndex(std::u16string_view /*name*/) const { return -1; }
@@ -151,9 +151,11 @@ class TQxRecordSet : public TMemData {
 
  private:
   bool IsWindow() const { return unidirectional_ || UsesFetchWindow(); }
-  bool HasPendingRows() const { return !IsFetchFinished(); }
+  bool HasPendingRows() const noexcept { return !IsFetchFinished(); }
   // Whether the last row has been fetched, and the set gives up its statement with it at the next fetch.
-  bool UnpreparesAtNextFetch() const { return command_->GetCursorState() == cusFetched && UnprepareWhenFetched(); }
+  bool UnpreparesAtNextFetch() const noexcept {
+    return command_->GetCursorState() == cusFetched && UnprepareWhenFetched();
+  }
   void RewindCommand();
   bool FetchBlockOrStop(bool backwards);
   int32_t NextOrderNo(bool backwards) const;

@@ -4,7 +4,7 @@
 
 namespace quillon {
 
-bool TQxRecordSet::IsFetchFinished() const {
+bool TQxRecordSet::IsFetchFinished() const noexcept {
   const TCursorStateCode state = command_->GetCursorState();
   return state == cusInactive || state == cusFetched;
 }
@@ -27,7 +27,7 @@ bool TQxRecordSet::FetchRows(bool backwards) {
   return added;
 }
 
-bool TQxRecordSet::WorksPastLastRow() const { return HasPendingRows() || UnpreparesAtNextFetch(); }
+bool TQxRecordSet::WorksPastLastRow() const noexcept { return HasPendingRows() || UnpreparesAtNextFetch(); }
 
 bool TQxRecordSet::CheckFetchCancel() {
   if (cancel_requested_) throw Exception(u"Query opening was canceled during data fetching");

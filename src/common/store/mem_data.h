@@ -92,7 +92,7 @@ class TMemData : public TData {
   // Asks the data source for more rows, and returns whether it added any.
   virtual bool FetchRows(bool /*backwards*/) { return false; }
   // Whether a move past the last row held gives the data source work: a fetch, or more.
-  virtual bool WorksPastLastRow() const { return false; }
+  virtual bool WorksPastLastRow() const noexcept { return false; }
 
   // Sets all of the header but the links, the block and the use mark.
   virtual void InitItemHeader(TStoreItemHeader* item);

@@ -27,7 +27,7 @@ void TMemData::ReadRecord(uint8_t* record) {
 
 void TMemData::ReadNextRecord(uint8_t* record) {
   if (IsEof()) return;
-  cursor_item_ = SkipHidden(cursor_item_ ? cursor_item_->NextItem : head_item_, false);
+  cursor_item_ = SkipHidden(ItemAfterCursor(), false);
   at_bof_ = false;
   at_eof_ = !cursor_item_;
   if (cursor_item_ && record) blocks_.GetItemData(cursor_item_, record);

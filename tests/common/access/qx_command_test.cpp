@@ -108,7 +108,9 @@ TEST(Param, WorksOnTheCallersArrayWithinItsBounds) {
     EXPECT_EQ(FailureOf<ERangeError>([&] { param.GetItemValue(index); }), u"Array index out of range");
   }
   param.SetValue(7);  // the array size stays 3
-  EXPECT_EQ(FailureOf<ERangeError>([&] { param.GetItemValue(1); }), u"Array index out of range");
+  for (const int index : {0, 1}) {
+    EXPECT_EQ(FailureOf<ERangeError>([&] { param.GetItemValue(index); }), u"Array index out of range");
+  }
 }
 
 TEST(Param, KeepsItsBlobsAliveAndNullsThemByClearing) {
