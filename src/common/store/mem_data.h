@@ -99,8 +99,12 @@ class TMemData : public TData {
   virtual void DisposeItem(TStoreItemHeader* item);
   virtual void SetupSortColumn(TSortColumn& column);
 
-  // The next item in the list, hidden or not; null past the last.
-  TStoreItemHeader* ItemAfterCursor() const { return cursor_item_ ? cursor_item_->NextItem : head_item_; }
+  // The next item in the list, hidden or not; null past the last. Written without a conditional expression, which would
+  // bind a reference to the link of an item that may be misaligned.
+  TStoreItemHeader* ItemAfterCursor() const {
+    if (!cursor_item_) return head_item_;
+    return cursor_item_->NextItem;
+  }
 
   bool IsItemHidden(TStoreItemHeader* item) {
     if (!item) return true;
