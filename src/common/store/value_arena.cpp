@@ -1,7 +1,14 @@
 #include "common/store/value_arena.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
+
+#include "platform/lasting.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace quillon {
 
@@ -23,11 +30,97 @@ constexpr size_t RoundedUp(size_t size) {
   return (size + TValueArena::kAlignment - 1) / TValueArena::kAlignment * TValueArena::kAlignment;
 }
 
+// The chunks that no arena and no value holds, as a list through their own memory. All of them have the one size that
+// the arena asks for.
+class TChunkReserve {
+ public:
+  TChunkReserve() = default;
+  TChunkReserve(const TChunkReserve&) = delete;
+  TChunkReserve& operator=(const TChunkReserve&) = delete;
+  ~TChunkReserve() { FreeAll(std::exchange(spare_, nullptr)); }
+
+  void* Take(size_t chunk_bytes) {
+    {
+      const std::lock_guard lock(lock_);
+      peak_ = std::max(peak_, ++in_use_);
+      if (Spare* const spare = spare_) {
+        spare_ = spare->Next;
+        --spare_count_;
+        Unpoison(spare, chunk_bytes);
+        return spare;
+      }
+    }
+    try {
+      return ::operator new(chunk_bytes);
+    } catch (...) {
+      const std::lock_guard lock(lock_);
+      --in_use_;
+      throw;
+    }
+  }
+
+  // A chunk that comes back is always kept: it leaves in_use_ + spare_count_ as it was, and that never exceeds peak_.
+  void Give(void* chunk, size_t chunk_bytes) noexcept {
+    const std::lock_guard lock(lock_);
+    --in_use_;
+    spare_ = new (chunk) Spare{spare_};
+    ++spare_count_;
+    Poison(spare_, chunk_bytes);
+  }
+
+  void ArenaGone(size_t taken) noexcept {
+    Spare* surplus = nullptr;
+    {
+      const std::lock_guard lock(lock_);
+      peak_ = std::max(in_use_, taken);
+      while (spare_ && in_use_ + spare_count_ > peak_) {
+        Spare* const spare = std::exchange(spare_, spare_->Next);
+        spare->Next = std::exchange(surplus, spare);
+        --spare_count_;
+      }
+    }
+    FreeAll(surplus);
+  }
+
+ private:
+  struct Spare {
+    Spare* Next;
+  };
+
+  static void FreeAll(Spare* list) noexcept {
+    while (list) ::operator delete(std::exchange(list, list->Next));
+  }
+
+  // The address sanitizer still catches a value that is read after its chunk came here: all but the link is poisoned.
+  static void Poison([[maybe_unused]] Spare* spare, [[maybe_unused]] size_t chunk_bytes) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_POISON_MEMORY_REGION(spare + 1, chunk_bytes - sizeof(Spare));
+#endif
+  }
+  static void Unpoison([[maybe_unused]] Spare* spare, [[maybe_unused]] size_t chunk_bytes) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(spare + 1, chunk_bytes - sizeof(Spare));
+#endif
+  }
+
+  std::mutex lock_;
+  Spare* spare_ = nullptr;
+  size_t spare_count_ = 0;
+  size_t in_use_ = 0;
+  size_t peak_ = 0;
+};
+
+TChunkReserve& Reserve() {
+  static Lasting<TChunkReserve> reserve{};
+  return reserve.Value;
+}
+
 }  // namespace
 
 TValueArena::~TValueArena() {
   Release(current_);
   for (Chunk* chunk : spares_) Release(chunk);
+  Reserve().ArenaGone(taken_);
 }
 
 void* TValueArena::Allocate(size_t size) {
@@ -52,7 +145,8 @@ void TValueArena::Renew() {
     std::swap(*spare, current_);
     return;
   }
-  Chunk* const fresh = new (::operator new(sizeof(Chunk) + kChunkSize)) Chunk;
+  Chunk* const fresh = new (Reserve().Take(sizeof(Chunk) + kChunkSize)) Chunk;
+  ++taken_;
   // The oldest spare is left to the pieces that still hold it.
   Release(spares_.front());
   std::shift_left(spares_.begin(), spares_.end(), 1);
@@ -75,7 +169,10 @@ void TValueArena::Free(void* memory) noexcept {
 }
 
 void TValueArena::Release(Chunk* chunk) noexcept {
-  if (chunk && --chunk->Count == 0) ::operator delete(chunk);
+  if (chunk && --chunk->Count == 0) {
+    chunk->~Chunk();
+    Reserve().Give(chunk, sizeof(Chunk) + kChunkSize);
+  }
 }
 
 }  // namespace quillon

@@ -13,8 +13,13 @@ namespace quillon {
 // chunk of many values, not per value. Every piece is preceded by the address of the chunk that it was carved from, or
 // by null when it came from the heap, and Free() takes either. A chunk counts its pieces and goes back to the heap with
 // the last of them: a value outlives its row, its block and the arena for as long as someone holds it. A chunk that
-// only the arena still holds is carved again from its start. Not thread-safe: it belongs to one store, and a value
-// carved from it is released on the thread that uses the store, since the count of its chunk is shared with others.
+// only the arena still holds is carved again from its start.
+// A chunk that nobody holds any more goes to a reserve that all arenas share, and the next chunk that any arena needs
+// comes from there, so that reading one result after another of the same size does not have the system hand out
+// every page again. The reserve keeps no more chunks than were in use at once lately: when an arena goes, it keeps as
+// many as are in use, or as that arena took, whichever is more.
+// Not thread-safe, but for the reserve: an arena belongs to one store, and a value carved from it is released on the
+// thread that uses the store, since the count of its chunk is shared with others.
 class TValueArena {
  public:
   static constexpr size_t kChunkSize = 16 * 1024;
@@ -42,6 +47,7 @@ class TValueArena {
 
   Chunk* current_ = nullptr;
   std::array<Chunk*, kSpareChunks> spares_{};
+  size_t taken_ = 0;  // chunks from the reserve or the heap, over the arena's life
 };
 
 // Lets the objects of a class be made in an arena, with `new (arena) T(...)`, or on the heap as usual; either way

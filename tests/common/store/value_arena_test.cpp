@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "common/store/blob.h"
@@ -58,6 +59,32 @@ TEST(ValueArena, OnlyALargePieceAllocatesOnceTheChunksAreThereAndIdle) {
   TValueArena::Free(arena.Allocate(TValueArena::kLargestCarved));
   EXPECT_FALSE(failing.HasFailed());
   EXPECT_THROW(arena.Allocate(TValueArena::kLargestCarved + 1), std::bad_alloc);
+}
+
+// Carves as many of the largest pieces as fill `chunks` chunks, and frees them with the arena. Only the arena may
+// allocate while `failing` lives, if there is one.
+void FillAndGo(size_t chunks, std::optional<int> failing = std::nullopt) {
+  const size_t count = chunks * (TValueArena::kChunkSize / (TValueArena::kLargestCarved + TValueArena::kAlignment));
+  std::vector<void*> held;
+  held.reserve(count);
+  std::optional<FailingAllocation> failure;
+  if (failing) failure.emplace(*failing);
+  TValueArena arena;
+  try {
+    while (held.size() < count) held.push_back(arena.Allocate(TValueArena::kLargestCarved));
+  } catch (...) {
+    for (void* piece : held) TValueArena::Free(piece);
+    throw;
+  }
+  for (void* piece : held) TValueArena::Free(piece);
+}
+
+TEST(ValueArena, TheChunksOfAnArenaThatIsGoneServeTheNextUntilASmallerOneGoes) {
+  constexpr size_t kChunks = 40;
+  FillAndGo(kChunks);
+  EXPECT_NO_THROW(FillAndGo(kChunks, 0));
+  FillAndGo(1);
+  EXPECT_THROW(FillAndGo(kChunks, 0), std::bad_alloc);
 }
 
 TEST(ValueArena, AFetchedValueInAnArenaIsEditedAndRolledBackAfterTheArenaIsGone) {
