@@ -31,7 +31,7 @@ constexpr size_t RoundedUp(size_t size) {
 }
 
 // The chunks that no arena and no value holds, as a list through their own memory. All of them have the one size that
-// the arena asks for.
+// the arena asks for. A chunk is made only while the reserve is empty, so it never holds more than were in use at once.
 class TChunkReserve {
  public:
   TChunkReserve() = default;
@@ -42,7 +42,6 @@ class TChunkReserve {
   void* Take(size_t chunk_bytes) {
     {
       const std::lock_guard lock(lock_);
-      peak_ = std::max(peak_, ++in_use_);
       if (Spare* const spare = spare_) {
         spare_ = spare->Next;
         --spare_count_;
@@ -50,30 +49,22 @@ class TChunkReserve {
         return spare;
       }
     }
-    try {
-      return ::operator new(chunk_bytes);
-    } catch (...) {
-      const std::lock_guard lock(lock_);
-      --in_use_;
-      throw;
-    }
+    return ::operator new(chunk_bytes);
   }
 
-  // A chunk that comes back is always kept: it leaves in_use_ + spare_count_ as it was, and that never exceeds peak_.
   void Give(void* chunk, size_t chunk_bytes) noexcept {
     const std::lock_guard lock(lock_);
-    --in_use_;
     spare_ = new (chunk) Spare{spare_};
     ++spare_count_;
     Poison(spare_, chunk_bytes);
   }
 
-  void ArenaGone(size_t taken) noexcept {
+  // Frees the spare chunks beyond `kept`.
+  void Trim(size_t kept) noexcept {
     Spare* surplus = nullptr;
     {
       const std::lock_guard lock(lock_);
-      peak_ = std::max(in_use_, taken);
-      while (spare_ && in_use_ + spare_count_ > peak_) {
+      while (spare_count_ > kept) {
         Spare* const spare = std::exchange(spare_, spare_->Next);
         spare->Next = std::exchange(surplus, spare);
         --spare_count_;
@@ -106,8 +97,6 @@ class TChunkReserve {
   std::mutex lock_;
   Spare* spare_ = nullptr;
   size_t spare_count_ = 0;
-  size_t in_use_ = 0;
-  size_t peak_ = 0;
 };
 
 TChunkReserve& Reserve() {
@@ -120,7 +109,7 @@ TChunkReserve& Reserve() {
 TValueArena::~TValueArena() {
   Release(current_);
   for (Chunk* chunk : spares_) Release(chunk);
-  Reserve().ArenaGone(taken_);
+  Reserve().Trim(taken_);
 }
 
 void* TValueArena::Allocate(size_t size) {

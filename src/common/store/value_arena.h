@@ -16,8 +16,9 @@ namespace quillon {
 // only the arena still holds is carved again from its start.
 // A chunk that nobody holds any more goes to a reserve that all arenas share, and the next chunk that any arena needs
 // comes from there, so that reading one result after another of the same size does not have the system hand out
-// every page again. The reserve keeps no more chunks than were in use at once lately: when an arena goes, it keeps as
-// many as are in use, or as that arena took, whichever is more.
+// every page again. When an arena goes, the reserve keeps as many spare chunks as that arena took over its life, and
+// frees the rest: a closed result's chunks wait for the next result, until a store that took fewer goes, as any store
+// without memos or blobs does, or the library is unloaded.
 // Not thread-safe, but for the reserve: an arena belongs to one store, and a value carved from it is released on the
 // thread that uses the store, since the count of its chunk is shared with others.
 class TValueArena {

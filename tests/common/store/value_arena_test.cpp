@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "common/store/blob.h"
@@ -61,30 +63,73 @@ TEST(ValueArena, OnlyALargePieceAllocatesOnceTheChunksAreThereAndIdle) {
   EXPECT_THROW(arena.Allocate(TValueArena::kLargestCarved + 1), std::bad_alloc);
 }
 
-// Carves as many of the largest pieces as fill `chunks` chunks, and frees them with the arena. Only the arena may
-// allocate while `failing` lives, if there is one.
-void FillAndGo(size_t chunks, std::optional<int> failing = std::nullopt) {
-  const size_t count = chunks * (TValueArena::kChunkSize / (TValueArena::kLargestCarved + TValueArena::kAlignment));
-  std::vector<void*> held;
-  held.reserve(count);
-  std::optional<FailingAllocation> failure;
-  if (failing) failure.emplace(*failing);
-  TValueArena arena;
-  try {
-    while (held.size() < count) held.push_back(arena.Allocate(TValueArena::kLargestCarved));
-  } catch (...) {
-    for (void* piece : held) TValueArena::Free(piece);
-    throw;
+// As many of the largest pieces as fill `chunks` chunks, each filled with `fill`, from an arena of their own; they go
+// with the arena. While `failing` lives, if there is one, the arena is the only thing that may ask for memory.
+class FilledArena {
+ public:
+  explicit FilledArena(size_t chunks, std::optional<int> failing = std::nullopt, char fill = 'f') {
+    const size_t count = chunks * (TValueArena::kChunkSize / (TValueArena::kLargestCarved + TValueArena::kAlignment));
+    pieces_.reserve(count);
+    std::optional<FailingAllocation> failure;
+    if (failing) failure.emplace(*failing);
+    try {
+      while (pieces_.size() < count) pieces_.emplace_back(arena_.Allocate(TValueArena::kLargestCarved), fill, kSize);
+    } catch (...) {
+      FreePieces();
+      throw;
+    }
   }
-  for (void* piece : held) TValueArena::Free(piece);
+  FilledArena(const FilledArena&) = delete;
+  FilledArena& operator=(const FilledArena&) = delete;
+  ~FilledArena() { FreePieces(); }
+
+  bool Intact() const { return std::ranges::all_of(pieces_, &Piece::Intact); }
+
+ private:
+  static constexpr size_t kSize = TValueArena::kLargestCarved;
+
+  void FreePieces() {
+    for (const Piece& piece : pieces_) TValueArena::Free(piece.Memory);
+    pieces_.clear();
+  }
+
+  TValueArena arena_;
+  std::vector<Piece> pieces_;
+};
+
+constexpr size_t kChunks = 40;
+
+TEST(ValueArena, TheChunksOfAnArenaThatIsGoneServeTheNextOfItsSize) {
+  for (const bool another_is_open : {false, true}) {
+    SCOPED_TRACE(another_is_open ? "while another arena holds as many" : "alone");
+    std::optional<FilledArena> open;
+    if (another_is_open) open.emplace(kChunks);
+    { const FilledArena gone{kChunks}; }
+    EXPECT_NO_THROW(FilledArena(kChunks, 0));
+  }
 }
 
-TEST(ValueArena, TheChunksOfAnArenaThatIsGoneServeTheNextUntilASmallerOneGoes) {
-  constexpr size_t kChunks = 40;
-  FillAndGo(kChunks);
-  EXPECT_NO_THROW(FillAndGo(kChunks, 0));
-  FillAndGo(1);
-  EXPECT_THROW(FillAndGo(kChunks, 0), std::bad_alloc);
+TEST(ValueArena, AnArenaThatTookFewerChunksLetsTheSpareOnesGo) {
+  for (const size_t fewer : {size_t{1}, size_t{0}}) {
+    SCOPED_TRACE(fewer);
+    { const FilledArena gone{kChunks}; }
+    { const FilledArena smaller{fewer}; }
+    EXPECT_THROW(FilledArena(kChunks, 0), std::bad_alloc);
+  }
+}
+
+TEST(ValueArenaThreads, ArenasOnSeveralThreadsNeverShareAChunk) {
+  std::vector<std::thread> threads;
+  std::atomic<int> broken = 0;
+  for (char fill = 'a'; fill < 'e'; ++fill) {
+    threads.emplace_back([fill, &broken] {
+      for (int round = 0; round < 50; ++round) {
+        if (!FilledArena(8, std::nullopt, fill).Intact()) ++broken;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(broken, 0);
 }
 
 TEST(ValueArena, AFetchedValueInAnArenaIsEditedAndRolledBackAfterTheArenaIsGone) {
