@@ -10,22 +10,18 @@ using namespace quillon;
 
 namespace {
 
+// The command masks the floating-point exceptions where it converts a value, and only there.
 DbxStatus SetValue(DbxHandle row, int32_t ordinal, const THostValue& value) {
-  return GuardedCopying<TQxSQLCommandWrapper>(
-      row, [&](const auto& self) { return self.CopiesParameterValue(ordinal, value); },
-      [&](auto& self) { return self.ApplyParameterValue(ordinal, value); });
+  return GuardedUnmasked<TQxSQLCommandWrapper>(row, [&](auto& self) { return self.SetParameterValue(ordinal, value); });
 }
 
-// Whether a text or bytes are copied depends on their kind alone, not on what they hold.
 template <typename Char>
 DbxStatus SetText(DbxHandle row, int32_t ordinal, const Char* text, int64_t length) {
   if (!text) return SetValue(row, ordinal, THostNull{});
-  return GuardedCopying<TQxSQLCommandWrapper>(
-      row, [=](const auto& self) { return self.CopiesParameterValue(ordinal, std::basic_string_view<Char>()); },
-      [=](auto& self) {
-        if (length < 0 || length > INT32_MAX) throw ERangeError(u"The length of the text is out of range");
-        return self.ApplyParameterValue(ordinal, std::basic_string_view<Char>(text, static_cast<size_t>(length)));
-      });
+  return GuardedUnmasked<TQxSQLCommandWrapper>(row, [=](auto& self) {
+    if (length < 0 || length > INT32_MAX) throw ERangeError(u"The length of the text is out of range");
+    return self.SetParameterValue(ordinal, std::basic_string_view<Char>(text, static_cast<size_t>(length)));
+  });
 }
 
 DbxStatus SetTimeStamp(DbxHandle row, int32_t ordinal, const void* value) {
@@ -74,7 +70,7 @@ DbxStatus DBX_CALL DBXWritableRow_SetSingle(DbxHandle row, int32_t ordinal, floa
   // Widening a signalling NaN raises invalid operation, so it waits in memory until the guard has masked that.
   const volatile float stored = value;
   return Guarded<TQxSQLCommandWrapper>(row,
-                                       [&](auto& self) { return self.ApplyParameterValue(ordinal, double{stored}); });
+                                       [&](auto& self) { return self.SetParameterValue(ordinal, double{stored}); });
 }
 
 DbxStatus DBX_CALL DBXWritableRow_SetDouble(DbxHandle row, int32_t ordinal, double value) {
@@ -104,15 +100,12 @@ DbxStatus DBX_CALL DBXWritableRow_SetDate(DbxHandle row, int32_t ordinal, int32_
 DbxStatus DBX_CALL DBXWritableRow_SetBytes(DbxHandle row, int32_t ordinal, int64_t destination_offset,
                                            const uint8_t* bytes, int32_t bytes_length, int64_t source_offset,
                                            int64_t length) {
-  return GuardedCopying<TQxSQLCommandWrapper>(
-      row, [=](const auto& self) { return self.CopiesParameterValue(ordinal, ByteView()); },
-      [=](auto& self) {
-        if (destination_offset > 0) return dsNotSupported;
-        if (length < 0 || bytes_length < 0 || destination_offset < 0 || source_offset < 0 ||
-            source_offset > bytes_length || (!bytes && bytes_length > 0)) {
-          throw ERangeError(u"A length or an offset lies outside the array");
-        }
-        return self.ApplyParameterValue(ordinal,
-                                        ByteView(bytes, bytes_length).subspan(static_cast<size_t>(source_offset)));
-      });
+  return GuardedUnmasked<TQxSQLCommandWrapper>(row, [=](auto& self) {
+    if (destination_offset > 0) return dsNotSupported;
+    if (length < 0 || bytes_length < 0 || destination_offset < 0 || source_offset < 0 || source_offset > bytes_length ||
+        (!bytes && bytes_length > 0)) {
+      throw ERangeError(u"A length or an offset lies outside the array");
+    }
+    return self.SetParameterValue(ordinal, ByteView(bytes, bytes_length).subspan(static_cast<size_t>(source_offset)));
+  });
 }

@@ -50,6 +50,14 @@ DbxStatus Guarded(DbxHandle handle, Action action) noexcept {
   return guard_detail::Run(static_cast<Object&>(*static_cast<TQxSQLObject*>(handle)), action);
 }
 
+// Guarded(), for a call on the path of a row that masks by itself around whatever may compute, and so runs with the
+// host's settings as they are, as the next one does where it copies. A failure is handled masked.
+template <typename Object, typename Action>
+DbxStatus GuardedUnmasked(DbxHandle handle, Action action) noexcept {
+  if (!IsHandleOf<Object>(handle)) return dsInvalidHandle;
+  return guard_detail::Run(static_cast<Object&>(*static_cast<TQxSQLObject*>(handle)), action);
+}
+
 // Guarded(), for the calls on the path of a row, most of which only copy a value. Masking and giving back the host's
 // settings costs more than such a call when the host has unmasked an exception, so it is done only where
 // `copies_only(object)` cannot tell that the call will run no floating-point instruction, and before a failure is

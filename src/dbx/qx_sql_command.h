@@ -42,13 +42,11 @@ class TQxSQLCommand : public TQxSQLObject {
   uint32_t GetRowsAffected() const;
   void Close() { cursor_->Close(); }
 
-  // A value that is refused leaves the parameter as it was.
+  // A value that is refused leaves the parameter as it was. It may be called with the host's floating-point settings,
+  // in which an exception may trap: it masks them for a value that it converts, and takes any other as it is, running
+  // no floating-point instruction. Those are a null, a text or bytes for any declaration, and a 32- or 64-bit integer
+  // or a double for one of just its type.
   TDbxStatus SetParameter(int32_t ordinal, const TQxSQLParameter& declared, const THostValue& value);
-  // Whether SetParameter() takes the value as it is, and so runs no floating-point instruction: a null, a text or
-  // bytes for any declaration, a 32- or 64-bit integer or a double for one of just its type. Any other is converted.
-  static bool CopiesParameterValue(const TQxSQLParameter& declared, const THostValue& value) {
-    return AssignmentOf(declared, value) != TAssignment::kConverted || BytesOf(value).has_value();
-  }
   TParamReading GetParameter(int32_t ordinal, int32_t length, TDataTypeCode requested_type) const;
   int32_t GetParameterCount() const { return static_cast<int32_t>(Params().size()); }
   std::optional<TParameterType> GetParameterType(int32_t ordinal) const;
@@ -67,8 +65,8 @@ class TQxSQLCommand : public TQxSQLObject {
   static std::optional<ByteView> BytesOf(const THostValue& value);
 
  private:
-  // How SetParameter() takes a value.
-  enum class TAssignment { kNull, kAnsiText, kPlainNumber, kConverted };
+  // How SetParameter() takes a value. Only a conversion computes.
+  enum class TAssignment { kNull, kAnsiText, kPlainNumber, kTextOrBytes, kConverted };
   static TAssignment AssignmentOf(const TQxSQLParameter& declared, const THostValue& value);
 
   TParamDescs& Params() const { return params_; }

@@ -4,6 +4,7 @@
 #include "dbx/param_conversion.h"
 #include "dbx/qx_sql_command.h"
 #include "dbx/qx_sql_connection.h"
+#include "platform/masked_floating_point.h"
 
 namespace quillon {
 namespace {
@@ -38,6 +39,10 @@ bool IsPlainNumber(const TQxSQLParameter& declared, const THostValue& value) {
   }
 }
 
+TDataTypeCode DeclaredDataType(const TQxSQLParameter& declared) {
+  return DbxTypeToDataType({declared.DbxType, declared.SubType});
+}
+
 void SetPlainNumber(TParamDesc& param, const TQxSQLParameter& declared, const THostValue& value) {
   if (const auto* number = std::get_if<int32_t>(&value)) {
     SetNumber(param, fdtInt32, declared.Size, int64_t{*number});
@@ -53,7 +58,8 @@ void SetPlainNumber(TParamDesc& param, const TQxSQLParameter& declared, const TH
 TQxSQLCommand::TAssignment TQxSQLCommand::AssignmentOf(const TQxSQLParameter& declared, const THostValue& value) {
   if (declared.IsOutput() || std::holds_alternative<THostNull>(value)) return TAssignment::kNull;
   if (declared.DbxType == xtZString && std::holds_alternative<std::string_view>(value)) return TAssignment::kAnsiText;
-  return IsPlainNumber(declared, value) ? TAssignment::kPlainNumber : TAssignment::kConverted;
+  if (IsPlainNumber(declared, value)) return TAssignment::kPlainNumber;
+  return BytesOf(value) ? TAssignment::kTextOrBytes : TAssignment::kConverted;
 }
 
 TDbxStatus TQxSQLCommand::SetParameter(int32_t ordinal, const TQxSQLParameter& declared, const THostValue& value) {
@@ -69,9 +75,14 @@ TDbxStatus TQxSQLCommand::SetParameter(int32_t ordinal, const TQxSQLParameter& d
     case TAssignment::kPlainNumber:
       SetPlainNumber(param, declared, value);
       break;
-    case TAssignment::kConverted:
-      status = SetParamFromBuffer(param, DbxTypeToDataType({declared.DbxType, declared.SubType}), declared, value);
+    case TAssignment::kTextOrBytes:
+      status = SetParamFromBuffer(param, DeclaredDataType(declared), declared, value);
       break;
+    case TAssignment::kConverted: {
+      const TMaskedFloatingPoint masked;
+      status = SetParamFromBuffer(param, DeclaredDataType(declared), declared, value);
+      break;
+    }
   }
   if (status == dsOk) param.SetDirection(declared.Direction);
   return status;
@@ -79,7 +90,7 @@ TDbxStatus TQxSQLCommand::SetParameter(int32_t ordinal, const TQxSQLParameter& d
 
 void TQxSQLCommand::SetNullParam(TParamDesc& param, const TQxSQLParameter& declared) {
   TDataTypeCode type = param.GetDataType();
-  if (declared.DbxType != xtUnknown) type = DbxTypeToDataType({declared.DbxType, declared.SubType});
+  if (declared.DbxType != xtUnknown) type = DeclaredDataType(declared);
   if (type == fdtFloat && declared.Size == sizeof(TBcdValue)) type = fdtFMTBCD;
   AssignParam(param, type, declared.Size, Variant::Null());
 }

@@ -17,14 +17,9 @@ TExecution TQxSQLCommandWrapper::ExecuteImmediate(std::u16string_view text) {
   return {.Reader = command_->ExecuteImmediate(text)};
 }
 
-TDbxStatus TQxSQLCommandWrapper::ApplyParameterValue(int32_t ordinal, const THostValue& value) {
+TDbxStatus TQxSQLCommandWrapper::SetParameterValue(int32_t ordinal, const THostValue& value) {
   const TQxSQLParameter* parameter = parameters_.GetParameter(ordinal);
   return parameter ? command_->SetParameter(ordinal, *parameter, value) : dsOutOfRange;
-}
-
-bool TQxSQLCommandWrapper::CopiesParameterValue(int32_t ordinal, const THostValue& value) const {
-  const TQxSQLParameter* parameter = parameters_.GetParameter(ordinal);
-  return !parameter || TQxSQLCommand::CopiesParameterValue(*parameter, value);
 }
 
 TParamReading TQxSQLCommandWrapper::ReadParameterValue(int32_t ordinal, TDataTypeCode requested_type) const {

@@ -30,11 +30,10 @@ class TQxSQLCommandWrapper final : public TCommandHandle {
   int64_t GetRowsAffected() const override { return command_->GetRowsAffected(); }
 
   // These give dsOutOfRange for an ordinal that was not declared. A requested type of fdtUnknown stands
-  // for the parameter's own.
-  TDbxStatus ApplyParameterValue(int32_t ordinal, const THostValue& value);
+  // for the parameter's own. The first may run with the host's floating-point settings, as
+  // TQxSQLCommand::SetParameter() may.
+  TDbxStatus SetParameterValue(int32_t ordinal, const THostValue& value);
   TParamReading ReadParameterValue(int32_t ordinal, TDataTypeCode requested_type) const;
-  // Whether ApplyParameterValue() only copies the value, and so runs no floating-point instruction.
-  bool CopiesParameterValue(int32_t ordinal, const THostValue& value) const;
 
  private:
   void DeclareOutputParameters();

@@ -15,6 +15,7 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kSignalingNaN = std::numeric_limits<double>::signaling_NaN();  // any look at it is invalid
 
 // Runs `call` with a Pascal program's settings, expects them back as they were, and gives its text, "NULL", or
 // "failed: " and the message.
@@ -193,6 +194,9 @@ TEST_P(PascalHost, AnInfiniteOrUndefinedParameterIsBoundAsTheEngineTakesItOrRefu
       {xtDateTime, kNaN, "NULL"},
       {xtTimeStamp, kInfinity, "failed: 'INF' is not a valid integer value"},
       {xtTimeStamp, kNaN, "failed: 'NAN' is not a valid integer value"},
+      // Copied as it is, or converted masked.
+      {xtFloat, kSignalingNaN, "NULL"},
+      {xtTimeStamp, kSignalingNaN, "failed: 'NAN' is not a valid integer value"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(
