@@ -35,9 +35,9 @@ EngineStatement::EngineStatement(TSQLiteConnection& connection, const EngineScri
     end_ = start + compiled_->Text().size();
   }
   is_last_ = script.StatementStart(end_) == text.size();
-  const bool has_rows = ColumnCount() > 0;
-  changes_rows_ = ChangesRows(keyword, /*is_query=*/has_rows && !api_.IsWriting(handle_));
-  binder_.emplace(connection, handle_, script.ParamsBetween(start, end_), has_rows);
+  has_columns_ = ColumnCount() > 0;
+  changes_rows_ = ChangesRows(keyword, /*is_query=*/has_columns_ && !api_.IsWriting(handle_));
+  binder_.emplace(connection, handle_, script.ParamsBetween(start, end_), has_columns_);
 }
 
 EngineStatement::~EngineStatement() {

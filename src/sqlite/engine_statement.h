@@ -29,6 +29,8 @@ class EngineStatement {
   sqlite3_stmt* Handle() const { return handle_; }
   uint64_t Serial() const { return compiled_ ? compiled_->Serial() : 0; }
   int ColumnCount() const { return api_.sqlite3_column_count(Handle()); }
+  // Whether it has columns, as it had when it was compiled: a change of the schema may change how many.
+  bool HasColumns() const { return has_columns_; }
   bool IsFirst() const { return is_first_; }
   bool IsLast() const { return is_last_; }
   size_t End() const { return end_; }
@@ -89,6 +91,7 @@ class EngineStatement {
   bool is_pragma_ = false;
   bool is_kept_ = false;  // a pragma works while it is compiled, and the engine compiles it at every execution
   bool changes_rows_ = false;
+  bool has_columns_ = false;
 };
 
 }  // namespace quillon

@@ -66,20 +66,22 @@ void TSQLiteCommand::Prepare() {
   stays_prepared_ = true;
 }
 
-// A script is made of a text that is not blank.
+// A script is made of a text that is not blank. The statement that the last execution parked is taken back as it is:
+// it is parked only while the connection's database is open, and goes when the database closes.
 void TSQLiteCommand::PrepareFirstStatement(bool afresh) {
   statement_.reset();
+  if (spare_ && !afresh && script_->TextCodePage() == sqlite_connection_->EngineCodePage()) {
+    statement_ = std::move(spare_);
+    return SetCursorState(cusPrepared);
+  }
+  spare_.reset();
   const TSQLiteConnection& connection = Connection();
   if (!script_ && Trim(SQL()).empty()) throw Exception(u"No SQL statement provided");
   if (!connection.API().DatabaseHandle) FailNotConnected();
   if (!script_ || script_->TextCodePage() != connection.EngineCodePage()) {
-    spare_.reset();
     script_ = std::make_unique<EngineScript>(SQL(), connection.EngineCodePage());
   }
-  if (afresh) spare_.reset();
-  if (!spare_) return PrepareStatement(0, afresh);
-  statement_ = std::move(spare_);
-  SetCursorState(cusPrepared);
+  PrepareStatement(0, afresh);
 }
 
 void TSQLiteCommand::PrepareStatement(size_t start, bool afresh) {
@@ -113,7 +115,7 @@ void TSQLiteCommand::SetResultKind() {
     return;
   }
   // Older engines give such a pragma no columns when it has no rows.
-  ResultKind = statement.ColumnCount() > 0 || (pragma_rows_ && statement.IsPragma()) ? rkRows : rkNoRows;
+  ResultKind = statement.HasColumns() || (pragma_rows_ && statement.IsPragma()) ? rkRows : rkNoRows;
 }
 
 void TSQLiteCommand::SetCursorState(TCursorStateCode state) {
