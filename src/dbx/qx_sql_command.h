@@ -52,7 +52,8 @@ class TQxSQLCommand : public TQxSQLObject {
   std::optional<TParameterType> GetParameterType(int32_t ordinal) const;
 
  protected:
-  // Gives `param` its data type, size and value. `type` is the declared one, and `value` is not null.
+  // Gives `param` its data type, size and value. `type` is the declared one, and `value` is not null. A text or bytes
+  // come with the host's floating-point settings, in which they can only be copied.
   virtual TDbxStatus SetParamFromBuffer(TParamDesc& param, TDataTypeCode type, const TQxSQLParameter& declared,
                                         const THostValue& value);
 
