@@ -41,21 +41,19 @@ DbxStatus Run(Object& object, Action& action) noexcept {
 }  // namespace guard_detail
 
 // Runs `action` on the `Object` behind a handle, and turns whatever it raises into dsFailed and a message on that
-// object. An action that returns no status has succeeded. No floating-point exception traps meanwhile, and the host
-// gets its own settings back.
-template <typename Object, typename Action>
-DbxStatus Guarded(DbxHandle handle, Action action) noexcept {
-  const TMaskedFloatingPoint masked;
-  if (!IsHandleOf<Object>(handle)) return dsInvalidHandle;
-  return guard_detail::Run(static_cast<Object&>(*static_cast<TQxSQLObject*>(handle)), action);
-}
-
-// Guarded(), for a call on the path of a row that masks by itself around whatever may compute, and so runs with the
-// host's settings as they are, as the next one does where it copies. A failure is handled masked.
+// object. An action that returns no status has succeeded. It runs with the host's floating-point settings, for an
+// action that masks by itself around whatever may compute; a failure is handled masked.
 template <typename Object, typename Action>
 DbxStatus GuardedUnmasked(DbxHandle handle, Action action) noexcept {
   if (!IsHandleOf<Object>(handle)) return dsInvalidHandle;
   return guard_detail::Run(static_cast<Object&>(*static_cast<TQxSQLObject*>(handle)), action);
+}
+
+// GuardedUnmasked(), with no floating-point exception trapping meanwhile; the host gets its own settings back.
+template <typename Object, typename Action>
+DbxStatus Guarded(DbxHandle handle, Action action) noexcept {
+  const TMaskedFloatingPoint masked;
+  return GuardedUnmasked<Object>(handle, std::move(action));
 }
 
 // Guarded(), for the calls on the path of a row, most of which only copy a value. Masking and giving back the host's

@@ -53,7 +53,7 @@ class TQxSQLCommand : public TQxSQLObject {
 
  protected:
   // Gives `param` its data type, size and value. `type` is the declared one, and `value` is not null. A text or bytes
-  // come with the host's floating-point settings, in which they can only be copied.
+  // come with the host's floating-point settings: an override must only copy them.
   virtual TDbxStatus SetParamFromBuffer(TParamDesc& param, TDataTypeCode type, const TQxSQLParameter& declared,
                                         const THostValue& value);
 

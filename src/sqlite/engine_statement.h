@@ -29,7 +29,8 @@ class EngineStatement {
   sqlite3_stmt* Handle() const { return handle_; }
   uint64_t Serial() const { return compiled_ ? compiled_->Serial() : 0; }
   int ColumnCount() const { return api_.sqlite3_column_count(Handle()); }
-  // Whether it has columns, as it had when it was compiled: a change of the schema may change how many.
+  // Whether it has columns, as it had when it was compiled. A change of the schema may change how many, but not
+  // whether there are any.
   bool HasColumns() const { return has_columns_; }
   bool IsFirst() const { return is_first_; }
   bool IsLast() const { return is_last_; }

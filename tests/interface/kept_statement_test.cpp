@@ -248,5 +248,16 @@ TEST_P(KeptStatements, ADisconnectFinalizesThemEvenWhileACommandHoldsOne) {
   });
 }
 
+// A connect of an open connection can change the code page in which the engine takes a text, and so what a command's
+// own statement, kept from its last execution, stands for.
+TEST_P(KeptStatements, ACommandRunsItsTextInTheCodePageThatItsConnectionHasNow) {
+  const Connection connection = ConnectToFile({{"ASCIIDataBase", "True"}});
+  const Command command(connection);
+  command.Prepare("SELECT length('é'), 'é'");
+  for (int time = 0; time < 2; ++time) EXPECT_EQ(Rows(command.Execute()).substr(0, 2), "1|");
+  connection.Connect({{"Database", DatabaseFile()}, {"ASCIIDataBase", "True"}, {"UseUnicode", "True"}});
+  EXPECT_EQ(Rows(command.Execute()), "1|é");
+}
+
 }  // namespace
 }  // namespace quillon::host
