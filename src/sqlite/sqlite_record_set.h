@@ -113,6 +113,7 @@ class TSQLiteRecordSet : public TQxRecordSet {
   std::vector<Column> columns_;
   std::vector<int> expression_columns_;  // those of columns_ that are typed by their first row
   Compilation described_;
+  bool described_in_unicode_ = false;  // the connection's "UseUnicode", which a connect may change while it is open
   std::unique_ptr<RowReader> reader_;
   bool fields_outdated_ = false;
   bool types_detected_ = false;

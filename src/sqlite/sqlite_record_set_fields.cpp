@@ -60,6 +60,7 @@ void TSQLiteRecordSet::DescribeFields() {
     if (columns_[i].TypedByFirstRow) expression_columns_.push_back(i);
   }
   described_ = CurrentCompilation();
+  described_in_unicode_ = command.Connection().UseUnicode();
   AddFields();
   types_detected_ = false;
   if (detect_undeclared_types_) DetectTypes();
@@ -71,10 +72,10 @@ TSQLiteRecordSet::Compilation TSQLiteRecordSet::CurrentCompilation() const {
   return {statement.Serial(), command.Connection().API().RecompileCount(statement.Handle())};
 }
 
-// Asked after every execution that finds fields. As long as the engine runs the same program, only the types of the
-// expressions can differ; and without a row they are of no account.
+// Asked after every execution that finds fields. As long as the engine runs the same program and the connection
+// announces texts as it did, only the types of the expressions can differ; and without a row they are of no account.
 bool TSQLiteRecordSet::ColumnsChanged() {
-  if (types_detected_) return true;
+  if (types_detected_ || Command().Connection().UseUnicode() != described_in_unicode_) return true;
   if (const Compilation current = CurrentCompilation(); !current.RecompileCount || current != described_) {
     if (ReadColumns() != columns_) return true;
     described_ = current;

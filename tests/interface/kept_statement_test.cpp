@@ -259,5 +259,28 @@ TEST_P(KeptStatements, ACommandRunsItsTextInTheCodePageThatItsConnectionHasNow) 
   EXPECT_EQ(Rows(command.Execute()), "1|é");
 }
 
+// It can also change the types in which a command's columns are announced, which the command may have kept.
+TEST_P(KeptStatements, ACommandAnnouncesItsColumnsAsItsConnectionDoesNow) {
+  Exec(ConnectToFile(), "CREATE TABLE w (a VARCHAR(10), b TEXT); INSERT INTO w VALUES ('x', 'y')");
+  const auto types = [](const Command& command) {
+    std::vector<std::pair<int32_t, int32_t>> announced;
+    for (const Column& column : command.Execute().Columns()) announced.emplace_back(column.Type, column.SubType);
+    return announced;
+  };
+  using ::testing::ElementsAre;
+  using ::testing::Pair;
+  for (const char* prepared : {"False", "True"}) {
+    SCOPED_TRACE(std::string("Prepared=") + prepared);
+    const Connection connection = ConnectToFile({{"Prepared", prepared}});
+    const Command command(connection);
+    command.Prepare("SELECT a, b FROM w");
+    for (int time = 0; time < 2; ++time) {
+      EXPECT_THAT(types(command), ElementsAre(Pair(xtZString, xsNone), Pair(xtBlob, xsMemo)));
+    }
+    connection.Connect({{"Database", DatabaseFile()}, {"Prepared", prepared}, {"UseUnicode", "True"}});
+    EXPECT_THAT(types(command), ElementsAre(Pair(xtWideString, xsWide), Pair(xtBlob, xsWide)));
+  }
+}
+
 }  // namespace
 }  // namespace quillon::host
