@@ -12,6 +12,7 @@
 namespace quillon::host {
 namespace {
 
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
@@ -109,6 +110,24 @@ TEST_F(TraceThreads, TheCallbackHearsOfStartsAndFailuresAndTheMonitorOfEverythin
       "event 1 #0 [QUILLON monitoring is finished]",
   };
   EXPECT_EQ(Summaries(ReadAndUnload(monitor, expected_frames.size() - 1)), expected_frames);
+}
+
+// Without "Prepared" a command compiles its text where it runs it, or takes what its connection kept of it: neither is
+// a prepare that the trace tells of.
+TEST_F(TraceThreads, AnUnpreparedTextIsTracedAsRunOnlyHoweverItWasCompiled) {
+  {
+    const Connection connection = ConnectTraced(monitor, {{"User_Name", "ann"}}, &heard);
+    const Command again(connection);
+    again.Prepare("SELECT 1");
+    for (int time = 0; time < 3; ++time) {
+      again.Execute();
+      Exec(connection, "SELECT 2");
+    }
+  }
+  const auto runs = [&](const std::string& sql) { return std::ranges::count(heard, "2 Execute: " + sql + "\r\n"); };
+  EXPECT_EQ(runs("SELECT 1"), 3);
+  EXPECT_EQ(runs("SELECT 2"), 3);
+  EXPECT_THAT(heard, Each(Not(HasSubstr("Prepare: "))));
 }
 
 TEST_F(TraceThreads, AnObjectIsKnownByItsHandle) {

@@ -212,6 +212,24 @@ TEST_P(SQLiteCommand, AnUnpreparedCommandKeepsItsStatementWhileTheConnectionKeep
   EXPECT_EQ(compilation(), own);
 }
 
+TEST_P(SQLiteCommand, TheConnectionLetsGoOfTheStatementThatCameBackLongestAgo) {
+  UseFile();
+  const auto compilation = [&](size_t text) {
+    Query select(*connection_, Concat(u"SELECT a + ", UIntToStr(text), u" FROM t"), {{pidFetchRows, 1}});
+    select.Open();
+    return select.Command().Statement().Serial();
+  };
+  std::vector<uint64_t> kept;
+  for (size_t text = 0; text < StatementCache::kCapacity; ++text) {
+    compilation(text);  // a text that runs once is not kept
+    kept.push_back(compilation(text));
+  }
+  EXPECT_EQ(compilation(0), kept[0]);  // and now it came back last
+  for (int time = 0; time < 2; ++time) compilation(StatementCache::kCapacity);
+  EXPECT_EQ(compilation(0), kept[0]);
+  EXPECT_NE(compilation(1), kept[1]);
+}
+
 TEST_P(SQLiteCommand, APragmaThatWorksRowByRowRunsToItsEnd) {
   Sql(*connection_, u"PRAGMA auto_vacuum = INCREMENTAL; VACUUM; INSERT INTO t VALUES (zeroblob(50000)); DELETE FROM t");
   ASSERT_NE(Sql(*connection_, u"PRAGMA freelist_count"), u"0");
