@@ -65,6 +65,7 @@ void TSQLiteConnection::SetPropValue(int id, const Variant& value) {
       break;
     case pidUseUnicode:
       use_unicode_ = value.ToBool();
+      if (connected_) code_page_factor_ = GetCodePageFactor();  // a connect of an open connection sets it too
       break;
     case pidClientLibrary:
       client_library_ = value.ToText();

@@ -91,6 +91,19 @@ TEST_P(Connections, OptionsShapeTheColumns) {
   }
 }
 
+// A connect of an open connection takes new settings without opening the file again.
+TEST_P(Connections, ATextKeepsItsLengthWhenAConnectTurnsUseUnicodeOff) {
+  const Connection connection = ConnectToFile({{"UseUnicode", "True"}});
+  Exec(connection, "CREATE TABLE w (a VARCHAR(10)); INSERT INTO w VALUES ('éééééééééé')");
+  connection.Connect({{"Database", DatabaseFile()}, {"UseUnicode", "False"}});
+  const auto read = [](const Connection& reading) {
+    const Command command(reading);
+    const Reader reader = command.Execute("SELECT a FROM w");
+    return std::to_string(reader.Columns()[0].Length) + " " + Rows(reader);
+  };
+  EXPECT_EQ(read(connection), read(ConnectToFile()));
+}
+
 TEST_P(Connections, OptionsTrimFixedAndVaryingStringsSeparately) {
   const char* sql = "CREATE TABLE t (a CHAR(4), b VARCHAR(4)); INSERT INTO t VALUES ('a ', 'b '); SELECT * FROM t";
   EXPECT_EQ(Query(Connect(), sql), "a |b ");
