@@ -16,15 +16,19 @@
  * Ordinals  Columns and parameters count from 0.
  * Threads   Any thread may use a driver at any time. A connection, with all that was made from it, is used by one
  *           thread at a time.
- * Floating  The driver computes with every floating-point exception masked, whatever the calling thread's settings, so
- *   point   that no value traps: the SQL gives Inf or NULL, and a getter's conversion that cannot be made fails. Each
- *           function gives back the x87 control word and MXCSR as it found them, with the SSE flags that were raised
- *           and no others. Where the thread had unmasked an exception, so are its x87 flags; where it had masked all,
- *           an x87 flag that the driver raised stays raised, and cannot trap. The trace callback runs with the host's
- *           settings; the driver's own threads run with all exceptions masked. A call that only copies, such as a
- *           move to a row already fetched or past the last one of a result fetched whole, an integer getter of an
- *           integer column, or the getter of a text, double or bytes column of its own kind, runs no floating-point
- *           instruction and leaves the settings alone.
+ * Floating  The driver computes in floating-point settings of its own, whatever the calling thread's: every
+ *   point   exception masked, rounding to nearest, the x87 unit at 64-bit precision, and denormals neither flushed to
+ *           zero nor read as zero, as in a C program. A host's precision, rounding and denormal settings therefore
+ *           change nothing that the driver computes, and no value traps: the SQL gives Inf or NULL, and a getter's
+ *           conversion that cannot be made fails. Each function gives back the x87 control word and MXCSR as it
+ *           found them, with the SSE flags that were raised and no others. Where the thread's settings differ from
+ *           the driver's, so are its x87 flags; where they are the same, an x87 flag that the driver raised stays
+ *           raised, and cannot trap. The trace callback runs with the host's settings, and those that it leaves are
+ *           the host's from then on: the driver goes on in its own, and the function gives back the callback's. The
+ *           driver's own threads run in its settings. A call that only copies, such as a move to a row already
+ *           fetched or past the last one of a result fetched whole, an integer getter of an integer column, or the
+ *           getter of a text, double or bytes column of its own kind, runs no floating-point instruction and leaves
+ *           the settings alone.
  * Tracing   A connection with a callback is also traced to the SQL trace monitor at "TraceletHost" and "TraceletPort"
  *           (localhost and 1000), as they stand at the process's first event. That event waits up to a second for the
  *           monitor and unloading up to a second and a half; nothing else does, and tracing changes no result.

@@ -21,7 +21,7 @@ std::optional<EngineMode> ModeOfFactory(std::u16string_view name) {
 // There is no handle yet that could keep a message.
 template <typename Make>
 DbxStatus HandOutDriver(DbxHandle* driver, Make make) noexcept {
-  const TMaskedFloatingPoint masked;
+  const TLibraryFloatingPoint floating_point;
   *driver = nullptr;
   IgnoringFailure([&] { *driver = ToHandle(&make()); });
   return *driver ? dsOk : dsFailed;
@@ -48,7 +48,7 @@ void CloseObject(TQxSQLObject& object) {
 
 DbxStatus DBX_CALL DBXLoader_GetDriver(int32_t count, const DbxChar* const* names, const DbxChar* const* values,
                                        void* /*context*/, DbxHandle* driver) {
-  const TMaskedFloatingPoint masked;
+  const TLibraryFloatingPoint floating_point;
   const THostProperties properties(count, names, values);
   const std::optional<EngineMode> mode = ModeOfFactory(properties.FindPropertyValue(u"GetDriverFunc"));
   if (!mode) return dsNotSupported;

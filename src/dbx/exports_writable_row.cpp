@@ -10,15 +10,16 @@ using namespace quillon;
 
 namespace {
 
-// The command masks the floating-point exceptions where it converts a value, and only there.
+// The command loads the library's floating-point settings where it converts a value, and only there.
 DbxStatus SetValue(DbxHandle row, int32_t ordinal, const THostValue& value) {
-  return GuardedUnmasked<TQxSQLCommandWrapper>(row, [&](auto& self) { return self.SetParameterValue(ordinal, value); });
+  return GuardedInHostSettings<TQxSQLCommandWrapper>(
+      row, [&](auto& self) { return self.SetParameterValue(ordinal, value); });
 }
 
 template <typename Char>
 DbxStatus SetText(DbxHandle row, int32_t ordinal, const Char* text, int64_t length) {
   if (!text) return SetValue(row, ordinal, THostNull{});
-  return GuardedUnmasked<TQxSQLCommandWrapper>(row, [=](auto& self) {
+  return GuardedInHostSettings<TQxSQLCommandWrapper>(row, [=](auto& self) {
     if (length < 0 || length > INT32_MAX) throw ERangeError(u"The length of the text is out of range");
     return self.SetParameterValue(ordinal, std::basic_string_view<Char>(text, static_cast<size_t>(length)));
   });
@@ -67,7 +68,8 @@ DbxStatus DBX_CALL DBXWritableRow_SetInt64(DbxHandle row, int32_t ordinal, int64
 }
 
 DbxStatus DBX_CALL DBXWritableRow_SetSingle(DbxHandle row, int32_t ordinal, float value) {
-  // Widening a signalling NaN raises invalid operation, so it waits in memory until the guard has masked that.
+  // Widening a signalling NaN raises invalid operation, so it waits in memory until the guard has loaded the library's
+  // settings.
   const volatile float stored = value;
   return Guarded<TQxSQLCommandWrapper>(row,
                                        [&](auto& self) { return self.SetParameterValue(ordinal, double{stored}); });
@@ -100,7 +102,7 @@ DbxStatus DBX_CALL DBXWritableRow_SetDate(DbxHandle row, int32_t ordinal, int32_
 DbxStatus DBX_CALL DBXWritableRow_SetBytes(DbxHandle row, int32_t ordinal, int64_t destination_offset,
                                            const uint8_t* bytes, int32_t bytes_length, int64_t source_offset,
                                            int64_t length) {
-  return GuardedUnmasked<TQxSQLCommandWrapper>(row, [=](auto& self) {
+  return GuardedInHostSettings<TQxSQLCommandWrapper>(row, [=](auto& self) {
     if (destination_offset > 0) return dsNotSupported;
     if (length < 0 || bytes_length < 0 || destination_offset < 0 || source_offset < 0 || source_offset > bytes_length ||
         (!bytes && bytes_length > 0)) {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "dbx/qx_sql_object.h"
-#include "platform/masked_floating_point.h"
+#include "platform/library_floating_point.h"
 
 // Between the C interface and the objects.
 namespace quillon {
@@ -21,7 +21,8 @@ bool IsHandleOf(DbxHandle handle) {
 
 namespace guard_detail {
 
-// Runs `action`, and turns whatever it raises into dsFailed and a message on `object`, handled masked.
+// Runs `action`, and turns whatever it raises into dsFailed and a message on `object`, handled in the library's
+// floating-point settings.
 template <typename Object, typename Action>
 DbxStatus Run(Object& object, Action& action) noexcept {
   try {
@@ -32,7 +33,7 @@ DbxStatus Run(Object& object, Action& action) noexcept {
       return ToDbxResult(action(object));
     }
   } catch (...) {
-    const TMaskedFloatingPoint masked;
+    const TLibraryFloatingPoint floating_point;
     object.HandleException();
     return dsFailed;
   }
@@ -42,22 +43,22 @@ DbxStatus Run(Object& object, Action& action) noexcept {
 
 // Runs `action` on the `Object` behind a handle, and turns whatever it raises into dsFailed and a message on that
 // object. An action that returns no status has succeeded. It runs with the host's floating-point settings, for an
-// action that masks by itself around whatever may compute; a failure is handled masked.
+// action that loads the library's by itself around whatever may compute; a failure is handled in the library's.
 template <typename Object, typename Action>
-DbxStatus GuardedUnmasked(DbxHandle handle, Action action) noexcept {
+DbxStatus GuardedInHostSettings(DbxHandle handle, Action action) noexcept {
   if (!IsHandleOf<Object>(handle)) return dsInvalidHandle;
   return guard_detail::Run(static_cast<Object&>(*static_cast<TQxSQLObject*>(handle)), action);
 }
 
-// GuardedUnmasked(), with no floating-point exception trapping meanwhile; the host gets its own settings back.
+// GuardedInHostSettings(), in the library's floating-point settings; the host gets its own back.
 template <typename Object, typename Action>
 DbxStatus Guarded(DbxHandle handle, Action action) noexcept {
-  const TMaskedFloatingPoint masked;
-  return GuardedUnmasked<Object>(handle, std::move(action));
+  const TLibraryFloatingPoint floating_point;
+  return GuardedInHostSettings<Object>(handle, std::move(action));
 }
 
-// Guarded(), for the calls on the path of a row, most of which only copy a value. Masking and giving back the host's
-// settings costs more than such a call when the host has unmasked an exception, so it is done only where
+// Guarded(), for the calls on the path of a row, most of which only copy a value. Loading the library's settings and
+// giving back the host's costs more than such a call when the host's differ, so it is done only where
 // `copies_only(object)` cannot tell that the call will run no floating-point instruction, and before a failure is
 // handled.
 template <typename Object, typename CopiesOnly, typename Action>
@@ -65,7 +66,7 @@ DbxStatus GuardedCopying(DbxHandle handle, CopiesOnly copies_only, Action action
   if (!IsHandleOf<Object>(handle)) return dsInvalidHandle;
   auto& object = static_cast<Object&>(*static_cast<TQxSQLObject*>(handle));
   if (copies_only(std::as_const(object))) return guard_detail::Run(object, action);
-  const TMaskedFloatingPoint masked;
+  const TLibraryFloatingPoint floating_point;
   return guard_detail::Run(object, action);
 }
 

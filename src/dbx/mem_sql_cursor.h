@@ -78,9 +78,9 @@ class TMemSQLCursor : public TQxSQLObject {
   }
 
   // Whether Next(), a getter or the two that read bytes will only move and copy bits, and run no floating-point
-  // instruction: then a host's settings need not be masked for the call. A getter is named by the type that its
-  // export hands out, and the two that read bytes by fdtBlob. The code that these answer true for must stay free of
-  // floating point.
+  // instruction: then the call need not load the library's floating-point settings. A getter is named by the type that
+  // its export hands out, and the two that read bytes by fdtBlob. The code that these answer true for must stay free
+  // of floating point.
   bool HasNextAtHand() const;
   bool CopiesOnly(int column, TDataTypeCode getter) const {
     if (state_ != State::kOnRow) return true;  // each value is null, or the column does not exist

@@ -43,9 +43,9 @@ class TQxSQLCommand : public TQxSQLObject {
   void Close() { cursor_->Close(); }
 
   // A value that is refused leaves the parameter as it was. It may be called with the host's floating-point settings,
-  // in which an exception may trap: it masks them for a value that it converts, and takes any other as it is, running
-  // no floating-point instruction. Those are a null, a text or bytes for any declaration, and a 32- or 64-bit integer
-  // or a double for one of just its type.
+  // in which an exception may trap or a number come out otherwise: it loads the library's for a value that it
+  // converts, and takes any other as it is, running no floating-point instruction. Those are a null, a text or bytes
+  // for any declaration, and a 32- or 64-bit integer or a double for one of just its type.
   TDbxStatus SetParameter(int32_t ordinal, const TQxSQLParameter& declared, const THostValue& value);
   TParamReading GetParameter(int32_t ordinal, int32_t length, TDataTypeCode requested_type) const;
   int32_t GetParameterCount() const { return static_cast<int32_t>(Params().size()); }

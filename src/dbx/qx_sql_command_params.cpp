@@ -4,7 +4,7 @@
 #include "dbx/param_conversion.h"
 #include "dbx/qx_sql_command.h"
 #include "dbx/qx_sql_connection.h"
-#include "platform/masked_floating_point.h"
+#include "platform/library_floating_point.h"
 
 namespace quillon {
 namespace {
@@ -79,7 +79,7 @@ TDbxStatus TQxSQLCommand::SetParameter(int32_t ordinal, const TQxSQLParameter& d
       status = SetParamFromBuffer(param, DeclaredDataType(declared), declared, value);
       break;
     case TAssignment::kConverted: {
-      const TMaskedFloatingPoint masked;
+      const TLibraryFloatingPoint floating_point;
       status = SetParamFromBuffer(param, DeclaredDataType(declared), declared, value);
       break;
     }

@@ -1,7 +1,7 @@
 #include "dbx/qx_sql_connection.h"
 #include "dbx/trace_texts.h"
 #include "dbx/tracelet_client.h"
-#include "platform/masked_floating_point.h"
+#include "platform/library_floating_point.h"
 #include "platform/until_unload.h"
 
 namespace quillon {
@@ -23,7 +23,7 @@ int32_t TQxSQLConnection::TraceEvent(const TQxSQLObject* starting, TMonitorEvent
 }
 
 void TQxSQLConnection::ForwardTrace(const std::u16string& text, int32_t category) const {
-  TMaskedFloatingPoint::RunAsHost([&] { TraceCallback(TraceCallbackInfo, category, text.c_str()); });
+  TLibraryFloatingPoint::RunAsHost([&] { TraceCallback(TraceCallbackInfo, category, text.c_str()); });
 }
 
 std::shared_ptr<TTraceletClient> TQxSQLConnection::GetTraceletClient() const {

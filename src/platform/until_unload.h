@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/lasting.h"
-#include "platform/masked_floating_point.h"
+#include "platform/library_floating_point.h"
 #include "platform/system.h"
 #include "platform/threads.h"
 
@@ -30,7 +30,7 @@ class UntilUnload {
   explicit UntilUnload(std::shared_ptr<T> object) : object_(std::move(object)) { process_ = ProcessId(); }
   // Runs while the host unloads the library, or leaves: with the host's settings, whatever they are.
   ~UntilUnload() {
-    const TMaskedFloatingPoint masked;
+    const TLibraryFloatingPoint floating_point;
     if (IsUsable()) std::destroy_at(&object_);
   }
 

@@ -2,13 +2,16 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 #include <limits>
+#include <optional>
 
 #include "interface/fixture.h"
 #include "interface/pascal_settings.h"
 #include "interface/traced_host.h"
 #include "platform/bcd.h"
 #include "platform/date_time_text.h"
+#include "platform/scope_exit.h"
 
 namespace quillon::host {
 namespace {
@@ -276,11 +279,136 @@ TEST_P(PascalHost, AHostWithEveryExceptionMaskedGetsItsSseFlagsAndControlWordsBa
   }
 }
 
+// Hosts whose floating-point settings are not C's, each as its x87 control word and MXCSR.
+struct HostKind {
+  const char* name;
+  uint16_t x87;
+  uint32_t sse;
+};
+constexpr HostKind kCProgram{"a C program", 0x037f, 0x1f80};
+constexpr HostKind kOtherHosts[] = {
+    {"53-bit precision, as in a program of Microsoft's compiler", 0x027f, 0x1f80},
+    {"24-bit precision, as Direct3D leaves it", 0x107f, 0x1f80},
+    {"rounding toward zero", 0x0f7f, 0x7f80},
+    {"rounding up", 0x0b7f, 0x5f80},
+    {"rounding down", 0x077f, 0x3f80},
+    {"denormals flushed to zero and read as zero", 0x037f, 0x9fc0},
+    {"a Pascal program", 0x1332, 0x1900},
+};
+
+// A value's bytes in hexadecimal, read from memory, where no floating-point instruction touches them.
+template <typename Value>
+std::string Hex(const Value& value) {
+  std::array<unsigned char, sizeof value> bytes;
+  std::memcpy(bytes.data(), &value, sizeof value);
+  std::string hex;
+  for (const unsigned char byte : bytes) {
+    hex += "0123456789abcdef"[byte >> 4];
+    hex += "0123456789abcdef"[byte & 15];
+  }
+  return hex;
+}
+
+class OtherHosts : public HostTest {
+ protected:
+  // Runs `call` with `host`'s control words, and expects them back as they were, flags and all.
+  template <typename Call>
+  static auto AsHost(const HostKind& host, Call&& call) {
+    const HostControlWords words(host.x87, host.sse);
+    const FloatSettings before = CurrentFloatSettings();
+    const ScopeExit check([&] { EXPECT_EQ(CurrentFloatSettings(), before) << "as " << host.name; });
+    return call();
+  }
+
+  // What a getter wrote, in hexadecimal.
+  template <typename Value, typename Pointer>
+  static std::string Got(const Handle& row, DbxStatus(DBX_CALL* getter)(DbxHandle, int32_t, Pointer*, DbxBool*)) {
+    Value value{};
+    DbxBool is_null = 0;
+    row.Check(getter(row, 0, reinterpret_cast<Pointer*>(&value), &is_null));
+    return is_null ? "NULL" : Hex(value);
+  }
+
+  // The double in the first column of the first row, each call made as `host`.
+  std::string FirstDouble(const HostKind& host, const Command& from, const std::string& sql = "") const {
+    Reader reader = AsHost(host, [&] { return sql.empty() ? from.Execute() : from.Execute(sql); });
+    AsHost(host, [&] { reader.Next(); });
+    std::string read = AsHost(host, [&] { return Got<double>(reader, dbx.DBXRow_GetDouble); });
+    AsHost(host, [&] { reader.Close(); });
+    return read;
+  }
+
+  // Each text's double, and parameters that the driver converts, bound or read back.
+  std::vector<std::string> ReadAll(const HostKind& host) const {
+    std::vector<std::string> read;
+    for (const auto& text : kTexts) read.push_back(std::string(text.sql) + ": " + FirstDouble(host, command, text.sql));
+
+    const auto declare = [&](const Command& on, int32_t type, const char* sql) {
+      AsHost(host, [&] { on.Prepare(sql); });
+      AsHost(host, [&] { on.Declare(0, type); });
+    };
+    const Command bound(connection);
+    declare(bound, xtFmtBcd, "SELECT ? * 3");
+    AsHost(host, [&] { bound.Check(dbx.DBXWritableRow_SetDouble(bound, 0, 0.1)); });
+    read.push_back("0.1 as a BCD, times 3: " + FirstDouble(host, bound));
+
+    const Command as_double(connection);
+    declare(as_double, xtFloat, "SELECT ?");
+    AsHost(host, [&] { as_double.Check(dbx.DBXWritableRow_SetBcd(as_double, 0, kBcdOfOnePointOne)); });
+    read.push_back("BCD 1.1 as a double: " +
+                   AsHost(host, [&] { return Got<double>(as_double, dbx.DBXRow_GetDouble); }));
+
+    const Command as_bcd(connection);
+    declare(as_bcd, xtFmtBcd, "SELECT ?");
+    AsHost(host, [&] { as_bcd.Check(dbx.DBXWritableRow_SetDouble(as_bcd, 0, 1.0 / 3)); });
+    read.push_back("1/3 as a BCD: " + AsHost(host, [&] { return Got<DbxBcd>(as_bcd, dbx.DBXRow_GetBcd); }));
+    return read;
+  }
+
+  static constexpr struct {
+    const char* sql;
+    std::optional<double> value;  // where the compiler knows it
+  } kTexts[] = {
+      {"SELECT 1e308", 1e308},
+      {"SELECT 1.7976931348623157e308", std::numeric_limits<double>::max()},
+      {"SELECT 1.1", 1.1},
+      {"SELECT 0.1 + 0.2", 0.1 + 0.2},
+      {"SELECT CAST('1e19' AS REAL)", 1e19},
+      {"SELECT julianday('2020-01-01 00:00:00.001')", std::nullopt},
+      {"SELECT 1e308 * 10", kInfinity},
+      {"SELECT 1.0 / 3", 1.0 / 3},
+      {"SELECT 4.9e-324", 4.9e-324},
+      {"SELECT 1e-310 * 1e10", std::nullopt},
+  };
+  const DbxBcd kBcdOfOnePointOne = std::bit_cast<DbxBcd>(StrToBcd(u"1.1", u'.'));
+
+  const Connection connection = Connect();
+  const Command command{connection};
+};
+QUILLON_IN_BOTH_MODES(OtherHosts);
+
+TEST_P(OtherHosts, ReadWhatACProgramReadsAndGetTheirSettingsBack) {
+  const std::vector<std::string> in_c = ReadAll(kCProgram);
+  for (size_t i = 0; i < std::size(kTexts); ++i) {
+    if (kTexts[i].value) {
+      EXPECT_EQ(in_c[i], std::string(kTexts[i].sql) + ": " + Hex(*kTexts[i].value));
+    }
+  }
+  for (const HostKind& host : kOtherHosts) EXPECT_EQ(ReadAll(host), in_c) << "as " << host.name;
+}
+
 // The sending thread is started by the first traced connection, and ends when the library is unloaded.
 class FloatingPointThreads : public TracedHostTest {
  protected:
   static int32_t DBX_CALL Record(void* seen, int32_t /*category*/, const DbxChar* /*text*/) {
     static_cast<std::vector<FloatSettings>*>(seen)->push_back(CurrentFloatSettings());
+    return 0;
+  }
+
+  // Resets the units as code in Pascal may, to its run-time library's defaults, and tells how it left them.
+  static int32_t DBX_CALL UnmaskAsPascal(void* left, int32_t /*category*/, const DbxChar* /*text*/) {
+    UnmaskPascalExceptions();
+    *static_cast<FloatSettings*>(left) = CurrentFloatSettings();
     return 0;
   }
 
@@ -306,6 +434,23 @@ TEST_F(FloatingPointThreads, TheCallbackSeesTheHostsSettingsAndLoadingAndUnloadi
     Unload();
     return std::optional<std::string>();
   });
+}
+
+// The call goes on in the library's settings, and gives the host the settings that the callback left.
+TEST_F(FloatingPointThreads, ACallbackThatUnmasksInAHostThatMasksTrapsNothingAfterIt) {
+  FloatSettings left;
+  const Connection connection(*driver);
+  connection.Check(dbx->DBXConnection_SetCallbackEvent(connection, &left, UnmaskAsPascal));
+  connection.Connect(TracingTo(monitor));
+  const Command command(connection);
+  const Reader reader = [&] {
+    const HostControlWords c_program(kCProgram.x87, kCProgram.sse);
+    Reader executed = command.Execute("SELECT 1e308 * 10");
+    EXPECT_EQ(CurrentFloatSettings(), left);
+    return executed;
+  }();
+  reader.Next();
+  EXPECT_EQ(reader.Text(0), "inf");
 }
 
 }  // namespace

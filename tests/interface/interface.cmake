@@ -42,5 +42,6 @@ if(NOT WIN32 AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
     VERBATIM)
   add_custom_target(pascal_host ALL DEPENDS ${pascal_host})
   add_test(NAME pascal_host_reads_an_overflow COMMAND ${pascal_host} $<TARGET_FILE:quillon40>)
-  set_tests_properties(pascal_host_reads_an_overflow PROPERTIES PASS_REGULAR_EXPRESSION "^Inf\nsettings kept\n$")
+  set_tests_properties(pascal_host_reads_an_overflow PROPERTIES
+    PASS_REGULAR_EXPRESSION "^Inf\nsettings kept\nInf\nsettings as the callback left them\n$")
 endif()

@@ -19,19 +19,36 @@ FloatSettings CurrentFloatSettings() {
   return settings;
 }
 
-PascalSettings::PascalSettings() : saved_(CurrentFloatSettings()) {
-  asm volatile("fnclex" ::: "memory");
-  UnmaskPascalExceptions();
+namespace {
+
+void ComputeSomethingInexact() {
   volatile double sse = 1;
   sse = sse / 3;
   volatile long double x87 = 1;
   x87 = x87 / 3;
 }
 
-PascalSettings::~PascalSettings() {
+void LoadControlWords(const FloatSettings& saved) {
   asm volatile("fnclex" ::: "memory");
-  asm volatile("fldcw %0" ::"m"(saved_.x87_control) : "memory");
-  asm volatile("ldmxcsr %0" ::"m"(saved_.sse) : "memory");
+  asm volatile("fldcw %0" ::"m"(saved.x87_control) : "memory");
+  asm volatile("ldmxcsr %0" ::"m"(saved.sse) : "memory");
 }
+
+}  // namespace
+
+PascalSettings::PascalSettings() : saved_(CurrentFloatSettings()) {
+  asm volatile("fnclex" ::: "memory");
+  UnmaskPascalExceptions();
+  ComputeSomethingInexact();
+}
+
+PascalSettings::~PascalSettings() { LoadControlWords(saved_); }
+
+HostControlWords::HostControlWords(uint16_t x87, uint32_t sse) : saved_(CurrentFloatSettings()) {
+  LoadControlWords({.sse = sse, .x87_control = x87});
+  ComputeSomethingInexact();
+}
+
+HostControlWords::~HostControlWords() { LoadControlWords(saved_); }
 
 }  // namespace quillon::host

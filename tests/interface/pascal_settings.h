@@ -21,6 +21,19 @@ FloatSettings CurrentFloatSettings();
 // Unmasks the three exceptions the way that the platform's Pascal run-time library does.
 void UnmaskPascalExceptions();
 
+// Gives the thread, for the length of a scope, the control words `x87` and `sse` of some host. It has computed
+// something inexact under them, and so raised that flag in both units. Then puts back what the thread had.
+class HostControlWords {
+ public:
+  HostControlWords(uint16_t x87, uint32_t sse);
+  ~HostControlWords();
+  HostControlWords(const HostControlWords&) = delete;
+  HostControlWords& operator=(const HostControlWords&) = delete;
+
+ private:
+  FloatSettings saved_;
+};
+
 // Gives the thread, for the length of a scope, the settings of a program written in Pascal: invalid operation,
 // division by zero and overflow trap. It has also computed something inexact, and so raised that flag in both units.
 // Then puts back what the thread had.

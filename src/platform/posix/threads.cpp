@@ -8,7 +8,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/lasting.h"
-#include "platform/masked_floating_point.h"
+#include "platform/library_floating_point.h"
 #include "platform/posix/own_module.h"
 #include "platform/scope_exit.h"
 
@@ -29,7 +29,7 @@ pthread_t StartWithoutSignals(void* (*routine)(void*), void* argument) {
 }
 
 void* RunJoinable(void* body) noexcept {
-  const TMaskedFloatingPoint masked;
+  const TLibraryFloatingPoint floating_point;
   // Before glibc 2.35 a thread's first use of the C++ runtime's own data takes the loader lock. Get that over with.
   [[maybe_unused]] const volatile int first_use = std::uncaught_exceptions();
   (*static_cast<std::function<void()>*>(body))();
@@ -59,7 +59,7 @@ struct DetachedJob {
 };
 
 void* RunDetached(void* argument) noexcept {
-  const TMaskedFloatingPoint masked;
+  const TLibraryFloatingPoint floating_point;
   const std::unique_ptr<DetachedJob> job(static_cast<DetachedJob*>(argument));
   pthread_setspecific(job->unload_key, job->library);
   job->body();

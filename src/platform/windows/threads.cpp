@@ -1,6 +1,6 @@
 #include "platform/threads.h"
 
-#include "platform/masked_floating_point.h"
+#include "platform/library_floating_point.h"
 #include "platform/scope_exit.h"
 #include "platform/windows/win32.h"
 
@@ -8,7 +8,7 @@ namespace quillon {
 namespace {
 
 void CALLBACK RunJoinable(PTP_CALLBACK_INSTANCE instance, void* body, PTP_WORK) noexcept {
-  const TMaskedFloatingPoint masked;
+  const TLibraryFloatingPoint floating_point;
   CallbackMayRunLong(instance);
   (*static_cast<std::function<void()>*>(body))();
 }
@@ -19,7 +19,7 @@ struct DetachedJob {
 };
 
 HMODULE RunAndFree(std::unique_ptr<DetachedJob> job) noexcept {
-  const TMaskedFloatingPoint masked;
+  const TLibraryFloatingPoint floating_point;
   job->body();
   return job->library;
 }

@@ -1,18 +1,9 @@
-#include "platform/masked_floating_point.h"
+#include "platform/library_floating_point.h"
 
 #include <cstring>
-#include <utility>
 
 namespace quillon {
 namespace {
-
-// On Linux in the static part of each thread's storage: reaching it takes no call, and a library that is loaded and
-// unloaded again and again leaves no stale entries in the dynamic part, which LeakSanitizer would misread.
-#ifdef _WIN32
-thread_local TMaskedFloatingPoint* innermost = nullptr;
-#else
-[[gnu::tls_model("initial-exec")]] thread_local TMaskedFloatingPoint* innermost = nullptr;
-#endif
 
 uint16_t ReadX87Status() {
   uint16_t status = 0;
@@ -43,10 +34,8 @@ void WriteX87Flags(uint16_t status, uint16_t flags) {
 
 }  // namespace
 
-TMaskedFloatingPoint* TMaskedFloatingPoint::Innermost() noexcept { return innermost; }
-
-void TMaskedFloatingPoint::MaskForLibrary() noexcept {
-  WriteSse(found_.Sse | kSseMasks);
+void TLibraryFloatingPoint::LoadLibrarySettings() noexcept {
+  WriteSse(kSseLibrary);
   x87_saved_ = (found_.X87Control & kX87Masks) != kX87Masks;
   if (x87_saved_) {
     // Keeps the host's x87 environment, its flags with it, and masks every x87 exception. Some processors take as long
@@ -55,13 +44,13 @@ void TMaskedFloatingPoint::MaskForLibrary() noexcept {
   } else {
     found_.X87Status = ReadX87Status();
   }
-  masked_here_ = true;
-  outer_ = std::exchange(innermost, this);
+  // Every x87 exception is masked by now; a Pascal host's precision and rounding are already the library's.
+  if (((found_.X87Control | kX87Masks) & kX87Computing) != (kX87Library & kX87Computing)) WriteX87Control(kX87Library);
+  loaded_here_ = true;
 }
 
-void TMaskedFloatingPoint::GiveBack() noexcept {
-  innermost = outer_;
-  masked_here_ = false;
+void TLibraryFloatingPoint::GiveBackLoaded() noexcept {
+  loaded_here_ = false;
   if (x87_saved_) {
     // The host's control word and flags as they were; the stack is empty between calls, as it was then.
     asm volatile("fldenv %0" ::"m"(x87_environment_) : "memory");
