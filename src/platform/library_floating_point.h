@@ -25,14 +25,15 @@ class TLibraryFloatingPoint {
   // Inlined: a call would cost as much as what they do.
   [[gnu::always_inline]] TLibraryFloatingPoint() noexcept {
     ReadHostSettings();
-    if (!host_entry_) {
-      host_entry_ = this;
-      is_host_entry_ = true;
+    TLibraryFloatingPoint*& host_entry = host_entry_;
+    if (!host_entry) {
+      host_entry = this;
+      host_slot_ = &host_entry;
     }
   }
   [[gnu::always_inline]] ~TLibraryFloatingPoint() {
     GiveBack();
-    if (is_host_entry_) host_entry_ = nullptr;
+    if (host_slot_) *host_slot_ = nullptr;
   }
   TLibraryFloatingPoint(const TLibraryFloatingPoint&) = delete;
   TLibraryFloatingPoint& operator=(const TLibraryFloatingPoint&) = delete;
@@ -101,7 +102,9 @@ class TLibraryFloatingPoint {
   unsigned char x87_environment_[28];  // control, status and tag words and the last operation's addresses
   bool x87_saved_ = false;             // whether the host's x87 unit had an exception unmasked, and so is kept there
   bool loaded_here_ = false;
-  bool is_host_entry_ = false;
+  // This thread's `host_entry_`, where this is the entry at which the host called in. Windows reaches a thread's
+  // variable through a call, and this saves one.
+  TLibraryFloatingPoint** host_slot_ = nullptr;
 };
 
 }  // namespace quillon
