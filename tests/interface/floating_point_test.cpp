@@ -311,12 +311,17 @@ std::string Hex(const Value& value) {
 
 class OtherHosts : public HostTest {
  protected:
-  // Runs `call` with `host`'s control words, and expects them back as they were, flags and all.
+  // Runs `call` with `host`'s control words, and expects them back as they were, flags and all. A C program is left
+  // the x87 flags that the library raised, none of which can trap there.
   template <typename Call>
   static auto AsHost(const HostKind& host, Call&& call) {
     const HostControlWords words(host.x87, host.sse);
     const FloatSettings before = CurrentFloatSettings();
-    const ScopeExit check([&] { EXPECT_EQ(CurrentFloatSettings(), before) << "as " << host.name; });
+    const ScopeExit check([&] {
+      FloatSettings after = CurrentFloatSettings();
+      if (&host == &kCProgram) after.x87_flags = before.x87_flags;
+      EXPECT_EQ(after, before) << "as " << host.name;
+    });
     return call();
   }
 
