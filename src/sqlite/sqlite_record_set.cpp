@@ -1,5 +1,8 @@
 #include "sqlite/sqlite_record_set.h"
 
+#include <exception>
+#include <utility>
+
 #include "common/store/timestamp_offset.h"
 #include "platform/exceptions.h"
 #include "platform/scope_exit.h"
@@ -35,6 +38,7 @@ void TSQLiteRecordSet::DoPrepare() {
 void TSQLiteRecordSet::ExecuteCommand(int32_t iterations, int32_t offset) {
   TSQLiteCommand& command = Command();
   if (command.HoldsRows()) return;  // of an execution whose columns have been looked at
+  failed_step_ = nullptr;
   command.RunAndReport([&] {
     ScopeExit release([this] {
       if (!IsPrepared()) DoUnprepare();
@@ -61,16 +65,28 @@ bool TSQLiteRecordSet::FetchBlock(bool backwards) {
   }
 }
 
+// A step that fails ends the block at the rows that the engine gave before it, and its failure waits for the next
+// fetch: the host reads those rows first. A value that fails to convert takes its block with it.
 int TSQLiteRecordSet::FetchBlockRows(TStoreBlockHeader* block, bool /*backwards*/) {
+  if (failed_step_) std::rethrow_exception(std::exchange(failed_step_, nullptr));
   TSQLiteCommand& command = Command();
   EngineStatement& statement = command.Statement();
   Ensure(reader_ && statement.IsOnRow());
   reader_->SetSource(command.Connection(), statement.Handle());
 
+  const auto step = [&] {
+    try {
+      return statement.Step();
+    } catch (...) {
+      failed_step_ = std::current_exception();
+      return false;
+    }
+  };
   int count = 0;
   do {
     reader_->ReadRow(FetchedRecord(block, count++));
-  } while (statement.Step() && count < block->ItemCount);
+  } while (step() && count < block->ItemCount);
+  if (failed_step_) return count;  // the failure may have disconnected, and taken the statement with it
   if (!statement.IsOnRow()) command.SetCursorState(cusFetched);
   return count;
 }

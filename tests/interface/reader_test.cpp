@@ -145,6 +145,54 @@ TEST_P(Readers, WithoutACurrentRowEveryValueIsNull) {
   EXPECT_FALSE(reader.Next());
 }
 
+// Without FetchAll, the rows that the engine gave before a step failed are read, in blocks of any size, and the Next
+// that would read the failing row fails with the engine's message and ends the rows. With FetchAll on, or where the
+// first step fails, the execution fails; so it does where a value of the first block fails to convert, which takes its
+// block with it.
+TEST_P(Readers, TheRowsBeforeAFailingStepAreReadAndTheNextOneFails) {
+  const std::string failing_third = "SELECT a, abs(CASE WHEN a = 3 THEN -9223372036854775807 - 1 ELSE a END) FROM t";
+  const std::string failing_first = "SELECT a, abs(CASE WHEN a = 1 THEN -9223372036854775807 - 1 ELSE a END) FROM t";
+  const std::string converting = "SELECT a, b FROM t";
+  const std::string overflow = "integer overflow";
+  const std::string too_wide = "The value 70000 of column \"b\" does not fit a 16-bit field";
+  const struct {
+    const std::string& sql;
+    const char* fetch_all;
+    int64_t row_set_size;
+    const char* rows;  // those read before the failure; null where the execution fails
+    const std::string& message;
+  } cases[] = {
+      {failing_third, "False", 1, "1|1; 2|2", overflow},  {failing_third, "False", 2, "1|1; 2|2", overflow},
+      {failing_third, "False", 25, "1|1; 2|2", overflow}, {failing_third, "True", 1, nullptr, overflow},
+      {failing_third, "True", 25, nullptr, overflow},     {failing_first, "False", 1, nullptr, overflow},
+      {failing_first, "False", 25, nullptr, overflow},    {converting, "False", 1, "1|1; 2|2", too_wide},
+      {converting, "False", 25, nullptr, too_wide},       {converting, "True", 1, nullptr, too_wide},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql + ", FetchAll " + c.fetch_all + ", row set size " + std::to_string(c.row_set_size));
+    const Connection fetching = Connect({{"FetchAll", c.fetch_all}});
+    Exec(fetching,
+         "CREATE TABLE t (a INT, b SMALLINT); INSERT INTO t VALUES (1, 1), (2, 2), (3, 70000), (4, 4), (5, 5)");
+    const Command select(fetching);
+    select.Check(dbx.DBXCommand_SetRowSetSize(select, c.row_set_size));
+    if (!c.rows) {
+      EXPECT_EQ(Refusal([&] { select.Execute(c.sql); }), c.message);
+      continue;
+    }
+    const Reader reader = select.Execute(c.sql);
+    std::string rows;
+    DbxStatus status = dsOk;
+    for (const char* separator = ""; (status = dbx.DBXReader_Next(reader)) == dsOk; separator = "; ") {
+      rows += separator + reader.Text(0).value_or("NULL") + "|" + reader.Text(1).value_or("NULL");
+    }
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(status, dsFailed);
+    EXPECT_EQ(reader.Message(), c.message);
+    EXPECT_EQ(dbx.DBXReader_Next(reader), dsEndOfData);
+    EXPECT_EQ(dbx.DBXReader_Next(reader), dsEndOfData);
+  }
+}
+
 TEST_P(Readers, AColumnThatDoesNotExistOrHasNoHostTypeFailsWithAMessage) {
   const Reader reader = ReadOne("TIMESTAMPTZ", "'2019-11-27 12:34:56 +02:00'");
   EXPECT_EQ(Refusal([&] { reader.Columns(); }), "Unknown data type (25)");

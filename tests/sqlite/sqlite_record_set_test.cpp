@@ -164,7 +164,9 @@ TEST_P(SQLiteRecordSet, RowsComeInBlocksUntilTheyEndOrFail) {
   query.SetSQL(u"SELECT b, abs(-9223372036854775805 - a) > 0 FROM t");
   query.Open();
   EXPECT_EQ(query.NextRow(), u"a,1");
+  EXPECT_EQ(query.NextRow(), u"b,1");  // read before the step that failed
   EXPECT_EQ(FailureOf<ESQLiteError>([&] { query.NextRow(); }), u"integer overflow");
+  EXPECT_EQ(query.NextRow(), u"(end)");
 }
 
 TEST_P(SQLiteRecordSet, RebuildingTheFieldsRunsTheStatementAndLeavesItUnprepared) {
