@@ -135,7 +135,8 @@ enum TDbxDirection { drUnknown = 0, drInput = 1, drOutput = 2, drInputOutput = 3
 /* The characters, terminator included, of a buffer for a column's name. */
 enum { DBX_NAME_CAPACITY = 258 };
 
-/* The driver. The process has one, which lives until it is closed as often as DBXLoader_GetDriver() returned it.
+/* The driver. The process has one, which lives until it is closed as often as DBXLoader_GetDriver() and the two
+ * factories below returned it.
  *
  * The parameter "GetDriverFunc" names one of the two factories below; anything else gives dsNotSupported. The factory
  * that makes the driver decides whether its connections load an SQLite library or use the one that is compiled in

@@ -59,12 +59,12 @@ DbxStatus DBX_CALL DBXLoader_GetDriver(int32_t count, const DbxChar* const* name
 
 DbxStatus DBX_CALL getSQLDriverSQLite(const DbxChar* /*vendor_lib*/, const DbxChar* /*library_name*/,
                                       DbxHandle* driver) {
-  return HandOutDriver(driver, []() -> TLiteDriver& { return TLiteDriver::Instance(EngineMode::kClientLibrary); });
+  return HandOutDriver(driver, []() -> TLiteDriver& { return TLiteDriver::Acquire(EngineMode::kClientLibrary); });
 }
 
 DbxStatus DBX_CALL getSQLDriverSQLiteDirect(const DbxChar* /*vendor_lib*/, const DbxChar* /*library_name*/,
                                             DbxHandle* driver) {
-  return HandOutDriver(driver, []() -> TLiteDriver& { return TLiteDriver::Instance(EngineMode::kDirect); });
+  return HandOutDriver(driver, []() -> TLiteDriver& { return TLiteDriver::Acquire(EngineMode::kDirect); });
 }
 
 DbxStatus DBX_CALL DBXDriver_CreateConnection(DbxHandle driver, DbxHandle* connection) {

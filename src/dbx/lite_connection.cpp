@@ -45,9 +45,10 @@ std::unique_ptr<TQxConnection> CreateProviderConnection(EngineMode mode) {
 TLiteConnection::TLiteConnection(int32_t host_version, EngineMode mode)
     : TQxSQLConnection(host_version, CreateProviderConnection(mode)) {}
 
+// A connect of an open connection keeps the file, and with it the name that the connection reports and opens again.
 void TLiteConnection::Connect(std::u16string_view server, std::u16string_view user, std::u16string_view password) {
   ProviderConnection().SetPropValue(pidClientLibrary, VendorLib);
-  ProviderConnection().SetPropValue(pidDatabase, server);
+  if (!ProviderConnection().IsConnected()) ProviderConnection().SetPropValue(pidDatabase, server);
   TQxSQLConnection::Connect(server, user, password);
 }
 

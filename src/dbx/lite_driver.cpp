@@ -25,18 +25,12 @@ TDriverSlot& LiteDriverInstance() {
 
 }  // namespace
 
-TLiteDriver& TLiteDriver::Instance(EngineMode mode) {
-  TDriverSlot& slot = LiteDriverInstance();
-  const std::scoped_lock lock(slot.Lock);
-  return slot.Fill(mode);
-}
-
-TLiteDriver& TLiteDriver::Acquire(EngineMode mode, int32_t host_version) {
+TLiteDriver& TLiteDriver::Acquire(EngineMode mode, std::optional<int32_t> host_version) {
   TDriverSlot& slot = LiteDriverInstance();
   const std::scoped_lock lock(slot.Lock);
   TLiteDriver& driver = slot.Fill(mode);
   ++driver.ref_count_;
-  driver.host_version_ = host_version;
+  if (host_version) driver.host_version_ = *host_version;
   return driver;
 }
 

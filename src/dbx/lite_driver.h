@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "dbx/qx_sql_driver.h"
 
@@ -15,9 +16,9 @@ class TLiteDriver final : public TQxSQLDriver {
  public:
   explicit TLiteDriver(EngineMode mode) : mode_(mode) {}
 
-  // The process's driver, made in `mode` if there is none. Acquire() also counts a reference to it.
-  static TLiteDriver& Instance(EngineMode mode);
-  static TLiteDriver& Acquire(EngineMode mode, int32_t host_version);
+  // The process's driver, made in `mode` if there is none, with one more of the host's references counted: each export
+  // that hands it out gives one. The loader also tells it the host's version, which a factory leaves as it was.
+  static TLiteDriver& Acquire(EngineMode mode, std::optional<int32_t> host_version = std::nullopt);
   void Release() override;
 
   std::unique_ptr<TQxSQLConnection> GetSQLConnection() const override;

@@ -21,8 +21,8 @@ constexpr int kPosition = 1, kName = 2, kType = 3, kNotNull = 4, kDefault = 5;
 namespace index_list {
 constexpr int kName = 2, kUnique = 3;
 }
-namespace index_info {
-constexpr int kPosition = 1, kName = 3;
+namespace index_xinfo {
+constexpr int kPosition = 1, kName = 3, kDescending = 4, kKey = 6;
 }
 
 constexpr std::u16string_view kTemporaryDatabase = u"temp";
@@ -213,13 +213,15 @@ TMemData& TSQLiteMetaData::GetIndexColumns(const TRestrictions& restrictions) {
   LayoutIndexColumnsResult();
   for (const Index& index : ReadIndexes(database, table, NameIn(restrictions, u"INDEX_NAME"))) {
     if (!only_unique.empty() && only_unique != (index.Unique ? u"1" : u"0")) continue;
-    ForEachRow(Pragma(database, u"index_info", index.Name), [&] {
+    // The extended list also names the columns that the index only carries along, such as the rowid.
+    ForEachRow(Pragma(database, u"index_xinfo", index.Name), [&] {
+      if (SourceValue(index_xinfo::kKey).ToInt32() == 0) return;
       AddRow({{u"TABLE_NAME", table},
               {u"INDEX_NAME", index.Name},
-              {u"COLUMN_NAME", SourceValue(index_info::kName)},  // null for an expression
-              {u"COLUMN_POSITION", SourceValue(index_info::kPosition).ToInt32() + 1},
+              {u"COLUMN_NAME", SourceValue(index_xinfo::kName)},  // null for an expression
+              {u"COLUMN_POSITION", SourceValue(index_xinfo::kPosition).ToInt32() + 1},
               {u"INDEX_TYPE", index.Unique ? kUniqueIndex : kNonUniqueIndex},
-              {u"SORT_ORDER", u"A"}});
+              {u"SORT_ORDER", SourceValue(index_xinfo::kDescending).ToInt32() == 0 ? u"A" : u"D"}});
     });
   }
   return FinishResult();

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "interface/fixture.h"
@@ -125,6 +126,28 @@ TEST_P(Connections, VendorPropertiesGoByTheirExactNames) {
     EXPECT_EQ(VendorProperty(connection, name), "");
   }
   EXPECT_EQ(dbx.DBXConnection_GetVendorProperty(connection, u"Database", nullptr, 0), dsNotSupported);
+}
+
+// A connect of an open connection keeps its file, whatever "Database" it names, and so does the connect that an
+// execution makes after a disconnect.
+TEST_P(Connections, TheDatabaseIsTheFileThatIsOpen) {
+  const Connection connection = ConnectToFile();
+  const std::string other = ToUtf8(folder.File(u"other.db"));
+  const Parameters to_other = {{"Database", other}, {"ForceCreateDatabase", "True"}};
+  const auto open_file = [&] { return Query(connection, "SELECT file FROM pragma_database_list WHERE name = 'main'"); };
+  connection.Connect(to_other);
+  EXPECT_EQ(VendorProperty(connection, u"Database"), DatabaseFile());
+  EXPECT_EQ(open_file(), DatabaseFile());
+
+  connection.Check(dbx.DBXConnection_Disconnect(connection));
+  EXPECT_EQ(VendorProperty(connection, u"Database"), DatabaseFile());
+  EXPECT_EQ(open_file(), DatabaseFile());
+  EXPECT_FALSE(std::filesystem::exists(other));
+
+  connection.Check(dbx.DBXConnection_Disconnect(connection));
+  connection.Connect(to_other);
+  EXPECT_EQ(VendorProperty(connection, u"Database"), other);
+  EXPECT_EQ(open_file(), other);
 }
 
 TEST_P(Connections, TheVersionBeforeConnectingIsThatOfTheDriversEngine) {

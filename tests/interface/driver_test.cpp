@@ -18,6 +18,14 @@ bool IsDirect(const Driver& driver) {
          }) == "(no failure)";
 }
 
+// A driver that a factory handed out itself, as a host that does without the loader gets it.
+class FactoryDriver : public Handle {
+ public:
+  FactoryDriver(const Library& library, decltype(&::getSQLDriverSQLite) factory) : Handle(library) {
+    Check(factory(nullptr, nullptr, &handle_));
+  }
+};
+
 TEST(Loader, RefusesAnythingButTheExactNameOfAFactory) {
   const Library& dbx = SharedDriverLibrary();
   for (const DbxChar* value : {u"", u"getsqldriversqlite", u"DBXBase_Close", static_cast<const DbxChar*>(nullptr)}) {
@@ -32,18 +40,34 @@ TEST(Loader, TheFirstFactoryFixesTheModeUntilTheLastReferenceIsClosed) {
   const Library& dbx = SharedDriverLibrary();
   Driver first(dbx, {{"getdriverfunc", "getSQLDriverSQLiteDirect"}, {"GetDriverFunc", "ignored"}});
   Driver second(dbx, DriverParameters(Engine::kClient));
-  DbxHandle uncounted = nullptr;
-  ASSERT_EQ(dbx.getSQLDriverSQLite(nullptr, nullptr, &uncounted), dsOk);
-  EXPECT_EQ(uncounted, first);
-  EXPECT_EQ(uncounted, second);
+  FactoryDriver third(dbx, dbx.getSQLDriverSQLite);
+  EXPECT_EQ(third, first);
+  EXPECT_EQ(third, second);
 
   first.Close();
+  third.Close();
   EXPECT_TRUE(IsDirect(second));
   second.Close();
   EXPECT_FALSE(IsDirect(Driver(dbx, DriverParameters(Engine::kClient))));
 
-  ASSERT_EQ(dbx.getSQLDriverSQLiteDirect(nullptr, nullptr, &uncounted), dsOk);
+  const FactoryDriver direct(dbx, dbx.getSQLDriverSQLiteDirect);
   EXPECT_TRUE(IsDirect(Driver(dbx, DriverParameters(Engine::kClient))));
+}
+
+TEST(Loader, TheDriverOutlivesAllButTheLastCloseOfWhatEveryExportHandedOut) {
+  const Library& dbx = SharedDriverLibrary();
+  FactoryDriver client(dbx, dbx.getSQLDriverSQLite);
+  FactoryDriver direct(dbx, dbx.getSQLDriverSQLiteDirect);
+  ASSERT_EQ(direct, client);
+
+  client.Close();
+  {
+    const Driver loaded(dbx, DriverParameters(Engine::kDirect));
+    EXPECT_EQ(loaded, direct);
+    EXPECT_FALSE(IsDirect(loaded));
+  }
+  direct.Close();
+  EXPECT_TRUE(IsDirect(Driver(dbx, DriverParameters(Engine::kDirect))));
 }
 
 TEST(Loader, OnlyTheOldestHostIsToldThatABigintIsAPlainBcd) {

@@ -110,6 +110,15 @@ TEST_P(MetaData, AnswersHaveTheirRows) {
   EXPECT_EQ(RowsOf(MetaDataCommand(quoting).Execute("GetDatabase"), {0, 1}), "\"|\"");
 }
 
+// Only the key columns are listed, not the rowid that an index also holds.
+TEST_P(MetaData, AnIndexColumnHasTheOrderThatItIsSortedIn) {
+  Exec(connection,
+       "CREATE TABLE sorted (a, b, c, PRIMARY KEY (b DESC)); "
+       "CREATE INDEX mixed ON sorted (a DESC, c ASC, lower(c) DESC, b)");
+  EXPECT_EQ(RowsOf(metadata.Execute("GetIndexes sorted"), {4, 5, 6, 9}),
+            "mixed|a|1|D; mixed|c|2|A; mixed|NULL|3|D; mixed|b|4|A; sqlite_autoindex_sorted_1|b|1|D");
+}
+
 TEST_P(MetaData, TablesAreChosenByPatternAndType) {
   const std::pair<const char*, const char*> cases[] = {
       {"GetTables", "Orders; customers"},

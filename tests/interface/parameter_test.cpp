@@ -343,6 +343,41 @@ TEST_P(Params, TextsAndBytesReadBackWithinTheDeclaredSize) {
   EXPECT_EQ(is_null, 0);
 }
 
+// A getter has no length of its own for the host's buffer, so the declared size bounds what it writes: without one,
+// none of a value that the engine still gets whole.
+TEST_P(Params, ABlobOrMemoReadsBackNoMoreThanItsDeclaredSize) {
+  const std::string value(3000, 'v');
+  const std::u16string wide(value.size(), u'v');
+  const auto* bytes = reinterpret_cast<const uint8_t*>(value.data());
+  const struct {
+    Declaration declared;
+    Setter set;
+  } cases[] = {
+      {{xtBlob, xsBinary}, Set(dbx.DBXWritableRow_SetBytes, 0, bytes, 3000, 0, 3000)},
+      {{xtBlob, xsMemo}, Set(dbx.DBXWritableRow_SetString, value.c_str(), 3000)},
+      {{xtBlob, xsWide}, Set(dbx.DBXWritableRow_SetWideString, wide.c_str(), 3000)},
+      {{xtBlob, xsMemo, 10}, Set(dbx.DBXWritableRow_SetString, value.c_str(), 3000)},
+  };
+  for (const auto& c : cases) {
+    Assign(c.declared, c.set);
+    const auto written = static_cast<size_t>(c.declared.size);
+    const std::string expected = value.substr(0, written) + std::string(value.size() - written, 'x');
+    std::string read(value.size(), 'x');
+    int64_t count = -1;
+    DbxBool is_null = -1;
+    command.Check(dbx.DBXRow_GetBytes(command, 0, 0, reinterpret_cast<uint8_t*>(read.data()), 0, 0, std::ssize(read),
+                                      &count, &is_null));
+    EXPECT_EQ(is_null, 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(read, expected) << "case " << &c - cases;
+
+    std::string fixed(value.size(), 'x');
+    command.Check(dbx.DBXRow_GetFixedBytes(command, 0, reinterpret_cast<uint8_t*>(fixed.data()), 0, 0, &is_null));
+    EXPECT_EQ(fixed, expected) << "case " << &c - cases;
+    EXPECT_EQ(Rows(command.Execute("SELECT length(?)")), "3000") << "case " << &c - cases;
+  }
+}
+
 TEST_P(Params, MomentsFollowTheConnectionsFormatsAlsoWhenPrepared) {
   const Connection formatted =
       Connect({{"Prepared", "True"}, {"DateFormat", "dd.mm.yyyy"}, {"TimeFormat", "hh:nn:ss.zzz"}});

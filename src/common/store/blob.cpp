@@ -130,7 +130,7 @@ uint32_t TBlob::ReadAt(uint32_t position, ByteSpan buffer) const {
   CheckReadable();
   if (data_) return data_->ReadAt(position, buffer);
   const ByteView held = Held();
-  if (position >= held.size()) return 0;
+  if (position >= held.size() || buffer.empty()) return 0;
   const auto count = static_cast<uint32_t>(std::min(buffer.size(), held.size() - position));
   std::memcpy(buffer.data(), held.data() + position, count);
   return count;
