@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/store/value_arena.h"
 #include "dbx/qx_sql_connection.h"
 #include "platform/scope_exit.h"
 #include "platform/text.h"
@@ -116,6 +117,9 @@ TExecution TQxSQLMetaData::ExecuteMetaDataCommand(std::u16string_view text) {
   const std::u16string_view word = text.substr(0, text.find(u' '));
   const Request* request = FindRequest(word);
   if (!request) return {.Status = dsNotSupported};
+  // Reading the catalogue gives back the chunks that closed results left for memos and blobs, which no store that goes
+  // does here: the answers stay in the same stores.
+  TValueArena::ReleaseReserve();
 
   // The host may still hold the previous reader, which must not show an answer that was left half built.
   ScopeExit close_reader([this] { IgnoringFailure([this] { cursor_.Close(); }); });

@@ -1,9 +1,11 @@
 #include "sqlite/date_time_formats.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/date_time_text.h"
+#include "platform/exceptions.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
 
@@ -14,6 +16,25 @@ constexpr int kMillisecondDigits = 3;
 constexpr std::u16string_view kPlainDateFormat = u"yyyy-mm-dd";
 constexpr std::u16string_view kPlainTimeFormat = u"hh:nn:ss";
 constexpr std::string_view kPlainShape = "0000-00-00 00:00:00";
+
+// A day above 12 and one below, each beside a month that differs from it, in years of the current century, which a
+// year of two digits stands for, and whose two digits differ from both.
+struct ProbeDate {
+  int YearInCentury, Month, Day;
+};
+constexpr ProbeDate kProbeDates[] = {{31, 11, 27}, {9, 3, 8}};
+
+// Hours after noon and before, with minutes that differ from them; the second also has the numbers of a date.
+struct ProbeTime {
+  int Hour, Minute, Second, Millisecond;
+};
+constexpr ProbeTime kProbeTimes[] = {{13, 47, 56, 789}, {8, 5, 9, 0}};
+
+int ThisCentury() {
+  using namespace std::chrono;
+  const int this_year = int{year_month_day(floor<days>(system_clock::now())).year()};
+  return this_year - this_year % 100;
+}
 
 // Puts `placeholder`, by which a pattern asks for its separator, in the place of that separator, and returns it.
 char16_t NormalizeFormat(std::u16string& format, char16_t placeholder, char16_t default_separator) {
@@ -43,7 +64,8 @@ std::u16string OffsetText(int hours, int minutes, char16_t separator) {
 
 }  // namespace
 
-DateTimeFormats::DateTimeFormats(std::u16string_view date_format, std::u16string_view time_format) {
+DateTimeFormats::DateTimeFormats(std::u16string_view date_format, std::u16string_view time_format)
+    : date_format_(date_format), time_format_(time_format) {
   settings_.ShortDateFormat = date_format.empty() ? kPlainDateFormat : date_format;
   settings_.LongTimeFormat = time_format.empty() ? kPlainTimeFormat : time_format;
   are_plain_ = settings_.ShortDateFormat == kPlainDateFormat && settings_.LongTimeFormat == kPlainTimeFormat;
@@ -93,6 +115,31 @@ TDateTime DateTimeFormats::TextToDateTime(std::u16string_view text, bool numeric
     return NumberToDateTime(*real, numeric_dates);
   }
   return StrToDateTime(text, settings_);  // formats such as "hh:nn" write fewer separators
+}
+
+bool DateTimeFormats::ReadsBackDates(bool numeric_dates) const {
+  const int century = ThisCentury();
+  return std::ranges::all_of(kProbeDates, [&](const ProbeDate& probe) {
+    const TDateTime date = TryEncodeDate(century + probe.YearInCentury, probe.Month, probe.Day).value();
+    try {
+      const TSQLTimeStamp read = DateTimeToSQLTimeStamp(TextToDateTime(DateText(date), numeric_dates));
+      return read.Year == century + probe.YearInCentury && read.Month == probe.Month && read.Day == probe.Day;
+    } catch (const EConvertError&) {
+      return false;
+    }
+  });
+}
+
+bool DateTimeFormats::ReadsBackTimes(bool numeric_dates) const {
+  return std::ranges::all_of(kProbeTimes, [&](const ProbeTime& probe) {
+    const TDateTime time = TryEncodeTime(probe.Hour, probe.Minute, probe.Second, probe.Millisecond).value();
+    try {
+      const TSQLTimeStamp read = DateTimeToSQLTimeStamp(TextToDateTime(TimeText(time), numeric_dates));
+      return read.Hour == probe.Hour && read.Minute == probe.Minute;
+    } catch (const EConvertError&) {
+      return false;
+    }
+  });
 }
 
 TSQLTimeStampOffsetRec DateTimeFormats::ReadTimeStampOffset(std::u16string_view text) const {

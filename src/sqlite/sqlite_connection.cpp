@@ -59,8 +59,9 @@ void TSQLiteConnection::DetachCommand(TSQLiteCommand& command) {
 }
 
 void TSQLiteConnection::Connect(std::u16string_view connect_text) {
-  if (connected_) return;
+  if (connected_) return ApplyFormats();
   std::optional<std::u16string> new_key = std::exchange(new_encryption_key_, std::nullopt);
+  ApplyFormats();
   if (direct_ && encryption_algorithm_ == CodecAlgorithmNone && !encryption_key_.empty()) {
     throw Exception(u"The EncryptionKey property must be empty when no encryption algorithm specified");
   }

@@ -56,6 +56,8 @@ class TSQLiteConnection : public TQxConnection {
   Factory<TQxCommand> CommandClass() const override;
   Factory<TQxRecordSet> RecordSetClass() const override;
 
+  // Takes the date and time formats, also when already open. A format that does not read back what it writes is refused
+  // before anything else, and the connection keeps the formats that it had.
   void Connect(std::u16string_view connect_text = {}) override;
 
   // Finalizes the statements of the commands and those kept for them, and rolls an open transaction back.
@@ -145,7 +147,7 @@ class TSQLiteConnection : public TQxConnection {
   void ReleaseStatements();
   void ForgetDatabase();
   void SetDirect(bool direct);
-  void ApplyConnectionFormats(std::u16string date_format, std::u16string time_format);
+  void ApplyFormats();
 
   TSQLite3API api_;
   StatementCache statements_{api_};
@@ -161,6 +163,7 @@ class TSQLiteConnection : public TQxConnection {
   std::u16string encryption_key_;
   std::optional<std::u16string>
       new_encryption_key_;  // used up by the next connect, even one that fails; empty decrypts
+  // Those of formats_, or those that the next connect is to take.
   std::u16string date_format_;
   std::u16string time_format_;
   int32_t busy_timeout_ = 0;

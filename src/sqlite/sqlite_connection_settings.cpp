@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/exceptions.h"
+#include "platform/text.h"
 #include "sqlite/sqlite_connection.h"
 
 namespace quillon {
@@ -48,10 +49,19 @@ void TSQLiteConnection::SetDirect(bool direct) {
   if (!direct) encryption_algorithm_ = CodecAlgorithmNone;
 }
 
-void TSQLiteConnection::ApplyConnectionFormats(std::u16string date_format, std::u16string time_format) {
-  formats_ = DateTimeFormats(date_format, time_format);
-  date_format_ = std::move(date_format);
-  time_format_ = std::move(time_format);
+// A format that is refused goes, so that the next connect does not refuse it again.
+void TSQLiteConnection::ApplyFormats() {
+  DateTimeFormats formats(date_format_, time_format_);
+  const auto refuse = [this](std::u16string_view option, std::u16string_view format, std::u16string_view moments) {
+    const std::u16string message =
+        Concat(u"The ", option, u" \"", format, u"\" does not read back the ", moments, u" that it writes");
+    date_format_ = formats_.DateFormat();
+    time_format_ = formats_.TimeFormat();
+    throw Exception(message);
+  };
+  if (!formats.ReadsBackDates(numeric_dates_)) refuse(u"DateFormat", date_format_, u"dates");
+  if (!formats.ReadsBackTimes(numeric_dates_)) refuse(u"TimeFormat", time_format_, u"times");
+  formats_ = std::move(formats);
 }
 
 void TSQLiteConnection::SetPropValue(int id, const Variant& value) {
@@ -104,9 +114,11 @@ void TSQLiteConnection::SetPropValue(int id, const Variant& value) {
       if (connected_) ApplyForeignKeys();
       break;
     case pidDateFormat:
-      return ApplyConnectionFormats(value.ToText(), time_format_);
+      date_format_ = value.ToText();
+      break;
     case pidTimeFormat:
-      return ApplyConnectionFormats(date_format_, value.ToText());
+      time_format_ = value.ToText();
+      break;
     case pidDirect:
       return SetDirect(value.ToBool());
     case pidASCIIDataBase:

@@ -9,7 +9,10 @@
 namespace quillon::host {
 namespace {
 
+using testing::AllOf;
+using testing::EndsWith;
 using testing::HasSubstr;
+using testing::Not;
 
 std::string VendorProperty(const Connection& connection, const DbxChar* name) {
   std::vector<DbxChar> value(301, u'x');
@@ -54,7 +57,7 @@ TEST_P(Connections, OptionsReachTheEngine) {
   for (const auto& c : cases) EXPECT_EQ(Query(Connect(c.parameters), c.sql), c.rows) << "case " << &c - cases;
 
   const auto load = [&](Parameters parameters) { Exec(Connect(parameters), "SELECT load_extension('missing')"); };
-  EXPECT_THAT(Refusal([&] { load({{"EnableLoadExtension", "True"}}); }), testing::Not(HasSubstr("not authorized")));
+  EXPECT_THAT(Refusal([&] { load({{"EnableLoadExtension", "True"}}); }), Not(HasSubstr("not authorized")));
   EXPECT_EQ(Refusal([&] { load({}); }), "not authorized");
 }
 
@@ -67,6 +70,64 @@ TEST_P(Connections, ATwoDigitYearIsReadInTheCurrentCentury) {
                   "CREATE TABLE t (a DATE); INSERT INTO t VALUES ('01/02/99'), ('01/02/76'), ('01/02/00');"
                   "SELECT a FROM t"),
             century + "99-02-01; " + century + "76-02-01; " + century + "00-02-01");
+}
+
+// A connect tries a format on dates and times before it takes it. One that does not read back what it writes is
+// refused, and the connection, open or not, goes on writing with the formats that it had.
+TEST_P(Connections, AFormatThatDoesNotReadBackWhatItWritesIsRefused) {
+  const struct {
+    std::string option;
+    std::string format;
+    bool refused;
+  } cases[] = {
+      {"DateFormat", "nonsense", true},      {"DateFormat", "yyyymmdd", true},  // a number, read as Unix time
+      {"DateFormat", "dd.mm", true},         {"DateFormat", "yyyy-mm-mm", true},
+      {"DateFormat", "mm/dd/yyyy hh", true}, {"DateFormat", "", false},
+      {"DateFormat", "dd/mm/yy", false},     {"DateFormat", "m/d/yyyy", false},
+      {"DateFormat", "yyyy\\mm\\dd", false}, {"DateFormat", "yyyy-dd-mm", false},
+      {"TimeFormat", "nonsense", true},      {"TimeFormat", "hh", true},
+      {"TimeFormat", "nn:ss", true},         {"TimeFormat", "hh.nn", true},  // a real number, read as a Julian day
+      {"TimeFormat", "hh:nn 'PM'", true},    {"TimeFormat", "", false},
+      {"TimeFormat", "hh-nn-ss", false},     {"TimeFormat", "hh:nn", false},
+      {"TimeFormat", "hh:nn:ss.zzz", false}, {"TimeFormat", "h:nn:ss AM/PM", false},
+  };
+  // The text that a moment is written as, then the moment as it reads back.
+  const auto write = [&](const Connection& connection) {
+    Exec(connection, "CREATE TABLE t (a DATE, b TIME, c DATETIME)");
+    const Command insert(connection);
+    insert.Prepare("INSERT INTO t VALUES (?, ?, ?)");
+    insert.Declare(0, xtDate);
+    insert.Declare(1, xtTime);
+    insert.Declare(2, xtDateTime);
+    const DbxTimeStamp stamp = {2019, 11, 27, 12, 34, 0, 0};
+    insert.Check(dbx.DBXWritableRow_SetDate(insert, 0, 737390));
+    insert.Check(dbx.DBXWritableRow_SetTime(insert, 1, 45'240'000));
+    insert.Check(dbx.DBXWritableRow_SetTimeStamp(insert, 2, &stamp));
+    insert.Execute();
+    return Query(connection, "SELECT c || '', a, b, c FROM t");
+  };
+  const std::string moment = "|2019-11-27|12:34:00|2019-11-27 12:34:00";
+  const std::string kept = "27.11.2019 12.34.00" + moment;
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option + " " + c.format);
+    const std::string moments = c.option == "DateFormat" ? "dates" : "times";
+    const std::string refusal =
+        c.refused ? "The " + c.option + " \"" + c.format + "\" does not read back the " + moments + " that it writes"
+                  : "(no failure)";
+    const Parameters parameters = {{"Database", ":memory:"}, {c.option, c.format}};
+    const Connection unopened(driver);
+    EXPECT_EQ(Refusal([&] { unopened.Connect(parameters); }), refusal);
+    const Connection open = Connect({{"DateFormat", "dd.mm.yyyy"}, {"TimeFormat", "hh.nn.ss"}});
+    EXPECT_EQ(Refusal([&] { open.Connect(parameters); }), refusal);
+    if (c.refused) {
+      EXPECT_EQ(write(unopened), "2019-11-27 12:34:00" + moment);
+      EXPECT_EQ(write(open), kept);
+    } else {
+      EXPECT_THAT(write(unopened), EndsWith(moment));
+      EXPECT_THAT(write(open), AllOf(EndsWith(moment), Not(kept)));
+    }
+  }
 }
 
 TEST_P(Connections, OptionsShapeTheColumns) {

@@ -49,6 +49,23 @@ TEST_P(Memory, FetchAllGivesATextTheRoomThatItNeedsUntilTheReaderIsClosed) {
   EXPECT_LT(HeapBytesInUse() - before, 4 * kSlack);
 }
 
+// The chunks of memos that a closed result leaves for the next one are given back by every request of a metadata
+// command, also of one that is kept.
+TEST_P(Memory, EachCatalogueRequestGivesBackWhatClosedResultsLeftForMemos) {
+  const Connection connection = ConnectToTable({});
+  const Command scan(connection);
+  const MetaDataCommand metadata(connection);
+  const auto heap_after = [&](const char* request) {
+    Rows(scan.Execute("SELECT a.note FROM t a, t b, t c LIMIT 10000"));
+    Rows(metadata.Execute(request));
+    return HeapBytesInUse();
+  };
+  const int64_t first = heap_after("GetTables");
+  for (const char* request : {"GetIndexes t", "GetDatabase", "GetTables"}) {
+    EXPECT_LT(heap_after(request) - first, kSlack) << request;
+  }
+}
+
 TEST_P(Memory, CommandsThatComeAndGoLeaveNothing) {
   constexpr int kWarmUp = 100;
   constexpr int kRounds = 1000;

@@ -32,5 +32,24 @@ TEST(PlainDateTimes, LeaveAnyOtherTextToTheFormats) {
   EXPECT_FALSE(DateTimeFormats(u"", u"hh:nn:ss.zzz").ArePlain());
 }
 
+// A time is tried with the date format too, which may take it for a date.
+TEST(DateTimeFormats, ReadBackTheirDatesAndTimesOnlyWhenTheTwoAgree) {
+  const struct {
+    std::u16string_view date_format, time_format;
+    bool dates, times;
+  } cases[] = {
+      {u"", u"", true, true},
+      {u"dd.mm.yyyy", u"hh.nn.ss", true, true},
+      {u"dd.mm.yy", u"hh.nn.ss", true, false},  // 08.05.09 is a date
+      {u"dd.mm.yy", u"hh:nn:ss", true, true},
+      {u"yyyymmdd", u"hhnnss", false, false},
+  };
+  for (const auto& c : cases) {
+    const DateTimeFormats formats(c.date_format, c.time_format);
+    EXPECT_EQ(formats.ReadsBackDates(true), c.dates) << WideToAnsi(c.date_format) << " " << WideToAnsi(c.time_format);
+    EXPECT_EQ(formats.ReadsBackTimes(true), c.times) << WideToAnsi(c.date_format) << " " << WideToAnsi(c.time_format);
+  }
+}
+
 }  // namespace
 }  // namespace quillon

@@ -157,6 +157,8 @@ void TValueArena::Free(void* memory) noexcept {
   }
 }
 
+void TValueArena::ReleaseReserve() noexcept { Reserve().Trim(0); }
+
 void TValueArena::Release(Chunk* chunk) noexcept {
   if (chunk && --chunk->Count == 0) {
     chunk->~Chunk();

@@ -18,8 +18,8 @@ namespace quillon {
 // comes from there, so that reading one result after another of the same size does not have the system hand out
 // every page again. When an arena goes, the reserve keeps as many spare chunks as that arena took over its life, and
 // frees the rest: a closed result's chunks wait for the next result, until a store that took fewer goes, as any store
-// without memos or blobs does, or the library is unloaded. A chunk that comes back after its arena has gone, with the
-// last value that a host held, waits as well.
+// without memos or blobs does, ReleaseReserve() is called, or the library is unloaded. A chunk that comes back after
+// its arena has gone, with the last value that a host held, waits as well.
 // Not thread-safe, but for the reserve: an arena belongs to one store, and a value carved from it is released on the
 // thread that uses the store, since the count of its chunk is shared with others.
 class TValueArena {
@@ -36,6 +36,9 @@ class TValueArena {
   void* Allocate(size_t size);
   static void* AllocateOnHeap(size_t size);
   static void Free(void* memory) noexcept;
+
+  // Frees the spare chunks of the reserve, as an arena that took none does when it goes.
+  static void ReleaseReserve() noexcept;
 
  private:
   struct Chunk;
