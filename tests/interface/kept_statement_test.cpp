@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "interface/fixture.h"
+#include "interface/western_library.h"
 
 namespace quillon::host {
 namespace {
@@ -249,14 +250,32 @@ TEST_P(KeptStatements, ADisconnectFinalizesThemEvenWhileACommandHoldsOne) {
 }
 
 // A connect of an open connection can change the code page in which the engine takes a text, and so what a command's
-// own statement, kept from its last execution, stands for.
+// own statement, kept from its last execution or kept prepared, stands for.
 TEST_P(KeptStatements, ACommandRunsItsTextInTheCodePageThatItsConnectionHasNow) {
-  const Connection connection = ConnectToFile({{"ASCIIDataBase", "True"}});
-  const Command command(connection);
-  command.Prepare("SELECT length('é'), 'é'");
-  for (int time = 0; time < 2; ++time) EXPECT_EQ(Rows(command.Execute()).substr(0, 2), "1|");
-  connection.Connect({{"Database", DatabaseFile()}, {"ASCIIDataBase", "True"}, {"UseUnicode", "True"}});
-  EXPECT_EQ(Rows(command.Execute()), "1|é");
+  const WesternLibrary western(folder);
+  if (AnsiCodePage() == kUtf8CodePage) GTEST_SKIP() << "The system's code page is UTF-8";
+  const Driver western_driver(western, DriverParameters(GetParam()));
+  const auto connect = [&](const Connection& connection, const char* prepared, bool unicode) {
+    connection.Connect({{"Database", DatabaseFile()},
+                        {"Prepared", prepared},
+                        {"ASCIIDataBase", "True"},
+                        {"UseUnicode", unicode ? "True" : "False"}});
+  };
+  const auto outcome = [](bool unicode) { return unicode ? "C3A9|é" : "E9|é"; };
+  for (const char* prepared : {"False", "True"}) {
+    for (const bool unicode : {false, true}) {
+      SCOPED_TRACE(std::string("Prepared=") + prepared +
+                   (unicode ? ", UseUnicode turned off" : ", UseUnicode turned on"));
+      const Connection connection(western_driver);
+      connect(connection, prepared, unicode);
+      const Command command(connection);
+      command.Prepare("SELECT hex('é'), 'é'");
+      for (int time = 0; time < 2; ++time) EXPECT_EQ(Rows(command.Execute()), outcome(unicode));
+      connect(connection, prepared, !unicode);
+      EXPECT_EQ(Rows(command.Execute()), outcome(!unicode));
+      EXPECT_EQ(Query(connection, "SELECT hex('é'), 'é'"), outcome(!unicode));
+    }
+  }
 }
 
 // It can also change the types in which a command's columns are announced, which the command may have kept.
