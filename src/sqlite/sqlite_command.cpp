@@ -189,7 +189,9 @@ void TSQLiteCommand::RunText(int32_t item, bool keep_rows) {
 
 // Leaves the last statement prepared. None runs unless all have their values.
 void TSQLiteCommand::RunLeadingStatements(int32_t item) {
-  for (const ParamMarker& marker : script_->Markers()) ParamOfMarker(Params(), marker);
+  statement_->BeforeStep([this] {
+    for (const ParamMarker& marker : script_->Markers()) ParamOfMarker(Params(), marker);
+  });
   do {
     statement_->Start(Params(), item);
     FinishStatement();

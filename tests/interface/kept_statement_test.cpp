@@ -197,6 +197,36 @@ TEST_P(KeptStatements, APreparedTextIsCheckedAtThePrepareAndAnotherAtTheExecutio
   }
 }
 
+// The engine meets a kept statement's schema again only when it steps it. What fails before that, such as a value that
+// is missing, must not hide what a compilation of the text finds now.
+TEST_P(KeptStatements, AKeptStatementFailsAsItsTextCompiledNowWould) {
+  const struct {
+    const char* sql;
+    const char* with_a_value;
+    const char* without_one;  // once t has the column b in place of a
+  } cases[] = {
+      {"SELECT a FROM t WHERE a = ?", "1", "no such column: a"},
+      {"SELECT a FROM t WHERE a = ?; SELECT 2", "2", "no such column: a"},
+      {"INSERT INTO t (a) VALUES (?)", "1 changed", "table t has no column named a"},
+      {"SELECT count(*) FROM t WHERE ? IS NULL", "0", "Incorrect parameter."},
+      {"SELECT 2; SELECT a FROM t WHERE a = ?", "1", "Incorrect parameter."},
+  };
+  WithEachSetting([&](const Connection& connection) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.sql);
+      Exec(connection, "DROP TABLE IF EXISTS t; CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1)");
+      for (int time = 0; time < 2; ++time) {
+        const Command valued(connection);
+        valued.Declare(0, xtInt32);
+        valued.Check(dbx.DBXWritableRow_SetInt32(valued, 0, 1));
+        EXPECT_EQ(Outcome(valued, c.sql), c.with_a_value);
+      }
+      Exec(connection, "DROP TABLE t; CREATE TABLE t (b INTEGER)");
+      EXPECT_EQ(Outcome(Command(connection), c.sql), c.without_one);
+    }
+  });
+}
+
 TEST_P(KeptStatements, AValueOfOneCommandNeverReachesAnotherThatRunsTheSameText) {
   WithEachSetting([&](const Connection& connection) {
     const Command writer(connection);
