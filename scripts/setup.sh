@@ -49,7 +49,7 @@ preset_packages() {
     win64) echo g++-mingw-w64-x86-64-posix ;;&
     win32 | win64) echo libz-mingw-w64-dev googletest wine wine64 wine32:i386 wine32-preloader:i386 qemu-user ;;
     release) echo libbenchmark-dev fp-compiler ;;&
-    *) echo g++ zlib1g-dev libgtest-dev libgmock-dev libssl-dev libsqlite3-0 libsqlite3-dev libsqlcipher0 ;;
+    *) echo g++ zlib1g-dev libgtest-dev libgmock-dev libssl-dev libsqlite3-0 libsqlite3-dev libsqlcipher0 locales ;;
   esac
 }
 

@@ -56,14 +56,8 @@ bool EngineStatement::Park() noexcept {
 
 void EngineStatement::Compile(const EngineScript& script, size_t start) {
   const std::string& text = script.Text();
-  if (text.size() >= INT_MAX) connection_.CheckResult(SQLITE_TOOBIG);
-
-  // Counting the terminator saves the engine a copy of all the rest of the text.
-  const auto length = static_cast<int>(text.size() - start + 1);
-  sqlite3_stmt* handle = nullptr;
   const char* tail = nullptr;
-  connection_.CheckResult(connection_.RetryWhileBusy(
-      [&] { return api_.sqlite3_prepare_v2(api_.DatabaseHandle, text.c_str() + start, length, &handle, &tail); }));
+  sqlite3_stmt* handle = CompileFrom(start, &tail);
   const auto end = static_cast<size_t>(tail - text.c_str());
   end_ = end;
   if (handle) {
@@ -72,10 +66,37 @@ void EngineStatement::Compile(const EngineScript& script, size_t start) {
   }
 }
 
+// Raises what the engine finds wrong with the statement from `start` on. The caller owns what it answers.
+sqlite3_stmt* EngineStatement::CompileFrom(size_t start, const char** tail) const {
+  const std::string& text = script_.Text();
+  if (text.size() >= INT_MAX) connection_.CheckResult(SQLITE_TOOBIG);
+
+  // Counting the terminator saves the engine a copy of all the rest of the text.
+  const auto length = static_cast<int>(text.size() - start + 1);
+  sqlite3_stmt* handle = nullptr;
+  connection_.CheckResult(connection_.RetryWhileBusy(
+      [&] { return api_.sqlite3_prepare_v2(api_.DatabaseHandle, text.c_str() + start, length, &handle, tail); }));
+  return handle;
+}
+
+// The statement that this compiles is finalized: the one kept serves as well, since the engine compiles that again
+// when it steps it.
+void EngineStatement::CompileAgain() const {
+  const char* tail = nullptr;
+  sqlite3_stmt* handle = CompileFrom(start_, &tail);
+  IgnoringFailure([&] { api_.sqlite3_finalize(handle); });
+}
+
+// What the engine refuses to bind is raised only after the text has been compiled again, which may fail first.
 void EngineStatement::Start(const TParamDescs& params, int32_t item) {
   if (!handle_) return;
   Reset();
-  binder_->BindParams(params, item);
+  int refused = SQLITE_OK;
+  BeforeStep([&] { refused = binder_->BindParams(params, item); });
+  if (refused != SQLITE_OK) [[unlikely]] {
+    CompileAgain();
+    connection_.CheckResult(refused);
+  }
   StepToFirstRow();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,21 @@ class EngineStatement {
   // Binds one set of values, and runs up to the first row or to the end. It waits for locks.
   void Start(const TParamDescs& params, int32_t item);
 
+  // Runs `check`, which looks at what the execution needs before the statement is stepped, such as the values of its
+  // parameters. The engine meets the schema only when it steps a statement, and so one that was kept may fail such a
+  // check where a compilation now would have failed first: where `check` fails, what the compilation finds is raised.
+  // `check` calls no function of the engine, whose failure may run the connection's error hook, and so disconnect and
+  // take the statement away.
+  template <typename Check>
+  void BeforeStep(const Check& check) {
+    try {
+      check();
+    } catch (const std::exception&) {
+      CompileAgain();
+      throw;
+    }
+  }
+
   // Goes back to the first row, with the values that are bound.
   void Restart();
 
@@ -66,6 +82,8 @@ class EngineStatement {
   enum class State : uint8_t { kReset, kOnRow, kDone, kFailed };
 
   void Compile(const EngineScript& script, size_t start);
+  sqlite3_stmt* CompileFrom(size_t start, const char** tail) const;
+  void CompileAgain() const;
   void Reset();
   void StepToFirstRow();
 

@@ -68,12 +68,14 @@ ParamBinder::ParamBinder(TSQLiteConnection& connection, sqlite3_stmt* statement,
   if (highest != api_.sqlite3_bind_parameter_count(statement)) FailIncorrectParameter();
 }
 
-void ParamBinder::BindParams(const TParamDescs& params, int32_t item) {
+int ParamBinder::BindParams(const TParamDescs& params, int32_t item) {
   const bool by_ordinal = !HaveNames(params);
   for (Slot& slot : slots_) {
     TParamDesc& param = by_ordinal ? ParamOfOrdinal(params, slot.Ordinal) : ParamOfMarker(params, *slot.Marker);
-    connection_.CheckResult(BindValue(slot, param.GetDataType(), param.GetItemValue(item)));
+    const int code = BindValue(slot, param.GetDataType(), param.GetItemValue(item));
+    if (code != SQLITE_OK) return code;
   }
+  return SQLITE_OK;
 }
 
 void ParamBinder::DropCopies() {

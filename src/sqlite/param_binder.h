@@ -32,8 +32,9 @@ class ParamBinder {
   // Sets every parameter to null, where the statement holds a copy of a text or bytes rather than its address.
   void DropCopies();
 
-  // `item` selects one set of the values of a batch. The statement must have been reset.
-  void BindParams(const TParamDescs& params, int32_t item);
+  // `item` selects one set of the values of a batch. The statement must have been reset. Answers the result of the
+  // engine's first call that fails, and then binds no more.
+  [[nodiscard]] int BindParams(const TParamDescs& params, int32_t item);
 
  private:
   struct Slot {

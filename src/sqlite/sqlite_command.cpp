@@ -173,8 +173,11 @@ void TSQLiteCommand::ExecuteStatements() {
   stop.Dismiss();
 }
 
+// A connect of the open connection may have changed the code page in which the engine takes the text since a command
+// that stays prepared compiled it.
 void TSQLiteCommand::RunText(int32_t item, bool keep_rows) {
-  if (!statement_ || !statement_->IsFirst()) PrepareFirstStatement();
+  if (!statement_ || !statement_->IsFirst() || script_->TextCodePage() != sqlite_connection_->EngineCodePage())
+    PrepareFirstStatement();
   if (!statement_->IsLast()) RunLeadingStatements(item);
 
   statement_->Start(Params(), item);
@@ -186,7 +189,9 @@ void TSQLiteCommand::RunText(int32_t item, bool keep_rows) {
 
 // Leaves the last statement prepared. None runs unless all have their values.
 void TSQLiteCommand::RunLeadingStatements(int32_t item) {
-  for (const ParamMarker& marker : script_->Markers()) ParamOfMarker(Params(), marker);
+  statement_->BeforeStep([this] {
+    for (const ParamMarker& marker : script_->Markers()) ParamOfMarker(Params(), marker);
+  });
   do {
     statement_->Start(Params(), item);
     FinishStatement();

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "interface/fixture.h"
+#include "interface/western_library.h"
 
 namespace quillon::host {
 namespace {
@@ -196,6 +197,36 @@ TEST_P(KeptStatements, APreparedTextIsCheckedAtThePrepareAndAnotherAtTheExecutio
   }
 }
 
+// The engine meets a kept statement's schema again only when it steps it. What fails before that, such as a value that
+// is missing, must not hide what a compilation of the text finds now.
+TEST_P(KeptStatements, AKeptStatementFailsAsItsTextCompiledNowWould) {
+  const struct {
+    const char* sql;
+    const char* with_a_value;
+    const char* without_one;  // once t has the column b in place of a
+  } cases[] = {
+      {"SELECT a FROM t WHERE a = ?", "1", "no such column: a"},
+      {"SELECT a FROM t WHERE a = ?; SELECT 2", "2", "no such column: a"},
+      {"INSERT INTO t (a) VALUES (?)", "1 changed", "table t has no column named a"},
+      {"SELECT count(*) FROM t WHERE ? IS NULL", "0", "Incorrect parameter."},
+      {"SELECT 2; SELECT a FROM t WHERE a = ?", "1", "Incorrect parameter."},
+  };
+  WithEachSetting([&](const Connection& connection) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.sql);
+      Exec(connection, "DROP TABLE IF EXISTS t; CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1)");
+      for (int time = 0; time < 2; ++time) {
+        const Command valued(connection);
+        valued.Declare(0, xtInt32);
+        valued.Check(dbx.DBXWritableRow_SetInt32(valued, 0, 1));
+        EXPECT_EQ(Outcome(valued, c.sql), c.with_a_value);
+      }
+      Exec(connection, "DROP TABLE t; CREATE TABLE t (b INTEGER)");
+      EXPECT_EQ(Outcome(Command(connection), c.sql), c.without_one);
+    }
+  });
+}
+
 TEST_P(KeptStatements, AValueOfOneCommandNeverReachesAnotherThatRunsTheSameText) {
   WithEachSetting([&](const Connection& connection) {
     const Command writer(connection);
@@ -249,14 +280,32 @@ TEST_P(KeptStatements, ADisconnectFinalizesThemEvenWhileACommandHoldsOne) {
 }
 
 // A connect of an open connection can change the code page in which the engine takes a text, and so what a command's
-// own statement, kept from its last execution, stands for.
+// own statement, kept from its last execution or kept prepared, stands for.
 TEST_P(KeptStatements, ACommandRunsItsTextInTheCodePageThatItsConnectionHasNow) {
-  const Connection connection = ConnectToFile({{"ASCIIDataBase", "True"}});
-  const Command command(connection);
-  command.Prepare("SELECT length('é'), 'é'");
-  for (int time = 0; time < 2; ++time) EXPECT_EQ(Rows(command.Execute()).substr(0, 2), "1|");
-  connection.Connect({{"Database", DatabaseFile()}, {"ASCIIDataBase", "True"}, {"UseUnicode", "True"}});
-  EXPECT_EQ(Rows(command.Execute()), "1|é");
+  const WesternLibrary western(folder);
+  if (AnsiCodePage() == kUtf8CodePage) GTEST_SKIP() << "The system's code page is UTF-8";
+  const Driver western_driver(western, DriverParameters(GetParam()));
+  const auto connect = [&](const Connection& connection, const char* prepared, bool unicode) {
+    connection.Connect({{"Database", DatabaseFile()},
+                        {"Prepared", prepared},
+                        {"ASCIIDataBase", "True"},
+                        {"UseUnicode", unicode ? "True" : "False"}});
+  };
+  const auto outcome = [](bool unicode) { return unicode ? "C3A9|é" : "E9|é"; };
+  for (const char* prepared : {"False", "True"}) {
+    for (const bool unicode : {false, true}) {
+      SCOPED_TRACE(std::string("Prepared=") + prepared +
+                   (unicode ? ", UseUnicode turned off" : ", UseUnicode turned on"));
+      const Connection connection(western_driver);
+      connect(connection, prepared, unicode);
+      const Command command(connection);
+      command.Prepare("SELECT hex('é'), 'é'");
+      for (int time = 0; time < 2; ++time) EXPECT_EQ(Rows(command.Execute()), outcome(unicode));
+      connect(connection, prepared, !unicode);
+      EXPECT_EQ(Rows(command.Execute()), outcome(!unicode));
+      EXPECT_EQ(Query(connection, "SELECT hex('é'), 'é'"), outcome(!unicode));
+    }
+  }
 }
 
 // It can also change the types in which a command's columns are announced, which the command may have kept.
