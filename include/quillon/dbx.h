@@ -18,12 +18,13 @@
  *           thread at a time.
  * Floating  The driver computes in floating-point settings of its own, whatever the calling thread's: every
  *   point   exception masked, rounding to nearest, the x87 unit at 64-bit precision, and denormals neither flushed to
- *           zero nor read as zero, as in a C program. A host's precision, rounding and denormal settings therefore
- *           change nothing that the driver computes, and no value traps: the SQL gives Inf or NULL, and a getter's
- *           conversion that cannot be made fails. Each function gives back the x87 control word and MXCSR as it
- *           found them, with the SSE flags that were raised and no others. Where the thread's settings differ from
+ *           zero nor read as zero, as a C program starts on Linux. A host's precision, rounding and denormal settings
+ *           therefore change nothing that the driver computes, and no value traps: the SQL gives Inf or NULL, and a
+ *           getter's conversion that cannot be made fails. Each function gives back the x87 control word and MXCSR as
+ *           it found them, with the SSE flags that were raised and no others. Where the thread's settings differ from
  *           the driver's, so are its x87 flags; where they are the same, an x87 flag that the driver raised stays
- *           raised, and cannot trap. The trace callback runs with the host's settings, and those that it leaves are
+ *           raised, which traps only where the host unmasks that exception without clearing the flags first. The
+ *           trace callback runs with the host's settings, those flags cleared, and the settings that it leaves are
  *           the host's from then on: the driver goes on in its own, and the function gives back the callback's. The
  *           driver's own threads run in its settings. A call that only copies, such as a move to a row already
  *           fetched or past the last one of a result fetched whole, an integer getter of an integer column, or the

@@ -40,11 +40,13 @@ class TLibraryFloatingPoint {
 
   // Runs `callback`, the host's code, with the settings that the library's entry on this thread found; then takes the
   // settings that the callback leaves as the host's from then on, flags included, and loads the library's again. An
-  // entry into the library that the callback makes is an entry from the host.
+  // entry into the library that the callback makes is an entry from the host. Where the host's settings are the
+  // library's, the callback gets the x87 flags cleared, for it may unmask an exception without clearing them first.
   template <typename Callback>
   static void RunAsHost(Callback&& callback) {
     TLibraryFloatingPoint* const entry = host_entry_;
-    if (!entry) return callback();
+    if (!entry) return callback();  // no traced call runs outside an entry
+    if (!entry->loaded_here_) asm volatile("fnclex" ::: "memory");
     entry->GiveBack();
     host_entry_ = nullptr;
     callback();
@@ -65,7 +67,7 @@ class TLibraryFloatingPoint {
     uint16_t X87Control;
     uint16_t X87Status;  // read only where the host's settings differ, and its x87 unit has every exception masked
 
-    bool AreLibrarys() const {
+    bool AreLibrarySettings() const {
       return (Sse & ~kSseFlags) == kSseLibrary && (X87Control & kX87Computing) == (kX87Library & kX87Computing);
     }
   };
@@ -74,7 +76,7 @@ class TLibraryFloatingPoint {
   [[gnu::always_inline]] void ReadHostSettings() noexcept {
     asm volatile("stmxcsr %0" : "=m"(found_.Sse)::"memory");
     asm volatile("fnstcw %0" : "=m"(found_.X87Control)::"memory");
-    if (!found_.AreLibrarys()) LoadLibrarySettings();
+    if (!found_.AreLibrarySettings()) LoadLibrarySettings();
   }
   [[gnu::always_inline]] void GiveBack() noexcept {
     if (loaded_here_) {

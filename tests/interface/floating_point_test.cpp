@@ -2,10 +2,14 @@
 
 #include <array>
 #include <bit>
-#include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "crypto/fixtures.h"
 #include "interface/fixture.h"
 #include "interface/pascal_settings.h"
 #include "interface/traced_host.h"
@@ -109,7 +113,7 @@ TEST_P(PascalHost, RowsThatTheEngineComputesWhileTheyAreReadDoNotTrap) {
   }
 }
 
-// Such a call runs with the host's settings as they are, and masks them only to report its failure.
+// Such a call runs with the host's settings as they are, and loads the library's only to report its failure.
 TEST_P(PascalHost, ACallThatOnlyCopiesFailsAsAnyOther) {
   const Reader reader = command.Execute("SELECT 'text' AS a");
   const auto get_int32 = [&](int32_t ordinal) {
@@ -197,7 +201,7 @@ TEST_P(PascalHost, AnInfiniteOrUndefinedParameterIsBoundAsTheEngineTakesItOrRefu
       {xtDateTime, kNaN, "NULL"},
       {xtTimeStamp, kInfinity, "failed: 'INF' is not a valid integer value"},
       {xtTimeStamp, kNaN, "failed: 'NAN' is not a valid integer value"},
-      // Copied as it is, or converted masked.
+      // Copied as it is, or converted in the library's settings.
       {xtFloat, kSignalingNaN, "NULL"},
       {xtTimeStamp, kSignalingNaN, "failed: 'NAN' is not a valid integer value"},
   };
@@ -294,19 +298,13 @@ constexpr HostKind kOtherHosts[] = {
     {"rounding down", 0x077f, 0x3f80},
     {"denormals flushed to zero and read as zero", 0x037f, 0x9fc0},
     {"a Pascal program", 0x1332, 0x1900},
+    {"a Pascal program at double precision", 0x1232, 0x1900},
 };
 
 // A value's bytes in hexadecimal, read from memory, where no floating-point instruction touches them.
 template <typename Value>
 std::string Hex(const Value& value) {
-  std::array<unsigned char, sizeof value> bytes;
-  std::memcpy(bytes.data(), &value, sizeof value);
-  std::string hex;
-  for (const unsigned char byte : bytes) {
-    hex += "0123456789abcdef"[byte >> 4];
-    hex += "0123456789abcdef"[byte & 15];
-  }
-  return hex;
+  return ToHex({reinterpret_cast<const uint8_t*>(&value), sizeof value});
 }
 
 class OtherHosts : public HostTest {
@@ -343,30 +341,37 @@ class OtherHosts : public HostTest {
     return read;
   }
 
-  // Each text's double, and parameters that the driver converts, bound or read back.
+  // Each text's double, and parameters that the driver converts, bound or read back, on a connection of the host's
+  // own: a connection keeps what it compiled.
   std::vector<std::string> ReadAll(const HostKind& host) const {
+    const Connection connection = Connect();
+    const Command command(connection);
     std::vector<std::string> read;
     for (const auto& text : kTexts) read.push_back(std::string(text.sql) + ": " + FirstDouble(host, command, text.sql));
 
-    const auto declare = [&](const Command& on, int32_t type, const char* sql) {
-      AsHost(host, [&] { on.Prepare(sql); });
-      AsHost(host, [&] { on.Declare(0, type); });
+    const struct {
+      const char* what;
+      int32_t type;
+      const char* sql;
+      std::function<DbxStatus(DbxHandle)> set;
+      std::function<std::string(const Command&)> get;  // null where the text's result is read
+    } parameters[] = {
+        {"0.1 as a BCD, times 3", xtFmtBcd, "SELECT ? * 3",
+         [&](DbxHandle p) { return dbx.DBXWritableRow_SetDouble(p, 0, 0.1); }, nullptr},
+        {"BCD 1.1 as a double", xtFloat, "SELECT ?",
+         [&](DbxHandle p) { return dbx.DBXWritableRow_SetBcd(p, 0, kBcdOfOnePointOne); },
+         [&](const Command& p) { return Got<double>(p, dbx.DBXRow_GetDouble); }},
+        {"1/3 as a BCD", xtFmtBcd, "SELECT ?", [&](DbxHandle p) { return dbx.DBXWritableRow_SetDouble(p, 0, 1.0 / 3); },
+         [&](const Command& p) { return Got<DbxBcd>(p, dbx.DBXRow_GetBcd); }},
     };
-    const Command bound(connection);
-    declare(bound, xtFmtBcd, "SELECT ? * 3");
-    AsHost(host, [&] { bound.Check(dbx.DBXWritableRow_SetDouble(bound, 0, 0.1)); });
-    read.push_back("0.1 as a BCD, times 3: " + FirstDouble(host, bound));
-
-    const Command as_double(connection);
-    declare(as_double, xtFloat, "SELECT ?");
-    AsHost(host, [&] { as_double.Check(dbx.DBXWritableRow_SetBcd(as_double, 0, kBcdOfOnePointOne)); });
-    read.push_back("BCD 1.1 as a double: " +
-                   AsHost(host, [&] { return Got<double>(as_double, dbx.DBXRow_GetDouble); }));
-
-    const Command as_bcd(connection);
-    declare(as_bcd, xtFmtBcd, "SELECT ?");
-    AsHost(host, [&] { as_bcd.Check(dbx.DBXWritableRow_SetDouble(as_bcd, 0, 1.0 / 3)); });
-    read.push_back("1/3 as a BCD: " + AsHost(host, [&] { return Got<DbxBcd>(as_bcd, dbx.DBXRow_GetBcd); }));
+    for (const auto& parameter : parameters) {
+      const Command on(connection);
+      AsHost(host, [&] { on.Prepare(parameter.sql); });
+      AsHost(host, [&] { on.Declare(0, parameter.type); });
+      AsHost(host, [&] { on.Check(parameter.set(on)); });
+      read.push_back(std::string(parameter.what) + ": " +
+                     (parameter.get ? AsHost(host, [&] { return parameter.get(on); }) : FirstDouble(host, on)));
+    }
     return read;
   }
 
@@ -381,14 +386,12 @@ class OtherHosts : public HostTest {
       {"SELECT CAST('1e19' AS REAL)", 1e19},
       {"SELECT julianday('2020-01-01 00:00:00.001')", std::nullopt},
       {"SELECT 1e308 * 10", kInfinity},
+      {"SELECT 1.8e308", kInfinity},
       {"SELECT 1.0 / 3", 1.0 / 3},
       {"SELECT 4.9e-324", 4.9e-324},
       {"SELECT 1e-310 * 1e10", std::nullopt},
   };
   const DbxBcd kBcdOfOnePointOne = std::bit_cast<DbxBcd>(StrToBcd(u"1.1", u'.'));
-
-  const Connection connection = Connect();
-  const Command command{connection};
 };
 QUILLON_IN_BOTH_MODES(OtherHosts);
 
@@ -414,6 +417,16 @@ class FloatingPointThreads : public TracedHostTest {
   static int32_t DBX_CALL UnmaskAsPascal(void* left, int32_t /*category*/, const DbxChar* /*text*/) {
     UnmaskPascalExceptions();
     *static_cast<FloatSettings*>(left) = CurrentFloatSettings();
+    return 0;
+  }
+
+  // At a failure, unmasks as C code may, and computes in the x87 unit, which traps where the flag of an unmasked
+  // exception is raised.
+  static int32_t DBX_CALL UnmaskAtAFailureAndCompute(void* /*info*/, int32_t /*category*/, const DbxChar* text) {
+    if (!std::u16string_view(text).starts_with(u"Error: ")) return 0;
+    UnmaskKeepingFlags();
+    volatile long double x87 = 2;
+    x87 = x87 * x87;
     return 0;
   }
 
@@ -443,6 +456,7 @@ TEST_F(FloatingPointThreads, TheCallbackSeesTheHostsSettingsAndLoadingAndUnloadi
 
 // The call goes on in the library's settings, and gives the host the settings that the callback left.
 TEST_F(FloatingPointThreads, ACallbackThatUnmasksInAHostThatMasksTrapsNothingAfterIt) {
+  const HostControlWords test_settings(kCProgram.x87, kCProgram.sse);  // which the callback changes, until the end
   FloatSettings left;
   const Connection connection(*driver);
   connection.Check(dbx->DBXConnection_SetCallbackEvent(connection, &left, UnmaskAsPascal));
@@ -456,6 +470,23 @@ TEST_F(FloatingPointThreads, ACallbackThatUnmasksInAHostThatMasksTrapsNothingAft
   }();
   reader.Next();
   EXPECT_EQ(reader.Text(0), "inf");
+}
+
+// The library does not keep the x87 flags of such a host, and so clears those that it raised before a callback.
+TEST_F(FloatingPointThreads, ACallbackInAHostThatMasksFindsNoFlagOfTheLibraryToTrapOn) {
+  const HostControlWords test_settings(kCProgram.x87, kCProgram.sse);  // which the callback changes, until the end
+  const Connection connection(*driver);
+  connection.Connect(TracingTo(monitor));
+  connection.Check(dbx->DBXConnection_SetCallbackEvent(connection, nullptr, UnmaskAtAFailureAndCompute));
+  const Command command(connection);
+  // Reading 1.8e308 raises overflow in the x87 unit, and the second row fails.
+  EXPECT_EQ(Refusal([&] {
+              const HostControlWords c_program(kCProgram.x87, kCProgram.sse);
+              command.Execute(
+                  "SELECT 1.8e308 * v, abs(w) FROM (SELECT 1 AS v, 1 AS w UNION ALL "
+                  "SELECT 1, -9223372036854775807 - 1)");
+            }),
+            "integer overflow");
 }
 
 }  // namespace

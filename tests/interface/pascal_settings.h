@@ -21,6 +21,9 @@ FloatSettings CurrentFloatSettings();
 // Unmasks the three exceptions the way that the platform's Pascal run-time library does.
 void UnmaskPascalExceptions();
 
+// Unmasks them without clearing the flags first, as the C library's function for it does.
+void UnmaskKeepingFlags();
+
 // Gives the thread, for the length of a scope, the control words `x87` and `sse` of some host. It has computed
 // something inexact under them, and so raised that flag in both units. Then puts back what the thread had.
 class HostControlWords {

@@ -10,4 +10,6 @@ void UnmaskPascalExceptions() {
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
 }
 
+void UnmaskKeepingFlags() { feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW); }
+
 }  // namespace quillon::host
