@@ -150,7 +150,7 @@ class TSQLiteConnection : public TQxConnection {
   void ApplyFormats();
 
   TSQLite3API api_;
-  StatementCache statements_{api_};
+  StatementCache statements_;
   TSQLiteTypes types_{*this};
   DateTimeFormats formats_;
   std::mutex commands_lock_;  // service statements may make their commands on several threads

@@ -65,8 +65,6 @@ class StatementCache {
   static constexpr size_t kCapacity = 16;
   static constexpr size_t kRemembered = 32;  // texts that came back once
 
-  explicit StatementCache(const TSQLite3API& api) : api_(api) {}
-
   // The statement given back most recently that `text` compiles to, or null.
   std::unique_ptr<CompiledStatement> Take(std::string_view text);
 
@@ -79,7 +77,6 @@ class StatementCache {
   bool Keeps() const;
 
  private:
-  const TSQLite3API& api_;
   std::mutex lock_;
   std::vector<std::unique_ptr<CompiledStatement>> kept_;  // the most recent last
   std::array<size_t, kRemembered> seen_{};                // hashes of texts
