@@ -12,8 +12,8 @@ constexpr int kStepsPerTick = 1000;
 constexpr int kTicksPerInput = 50;
 constexpr int kLongestValue = 200'000;
 
-constexpr const char* kPragmas[] = {"database_list", "encryption", "foreign_keys",     "read_uncommitted", "table_info",
-                                    "index_info",    "index_list", "foreign_key_list", "table_xinfo"};
+constexpr const char* kPragmas[] = {"database_list", "encryption",  "foreign_keys", "read_uncommitted", "table_info",
+                                    "index_info",    "index_xinfo", "index_list",   "foreign_key_list", "table_xinfo"};
 
 // Each gives the same answer every time.
 constexpr const char* kFunctions[] = {"char", "count", "length", "like", "lower", "typeof", "upper", "zeroblob"};
