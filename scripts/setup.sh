@@ -39,7 +39,8 @@ install_packages() {
   fail "could not install the missing packages. As root, run:"$'\n'"  $commands"
 }
 
-# preset_packages PRESET prints the packages that it takes to build a preset and to run its programs.
+# preset_packages PRESET prints the packages that it takes to build a preset and to run its programs, or, for fuzz, those
+# of scripts/fuzz.
 preset_packages() {
   echo cmake ninja-build patch
   # Node.js from elsewhere brings its own npm, and conflicts with Debian's.
@@ -49,6 +50,7 @@ preset_packages() {
     win64) echo g++-mingw-w64-x86-64-posix ;;&
     win32 | win64) echo libz-mingw-w64-dev googletest wine wine64 wine32:i386 wine32-preloader:i386 qemu-user ;;
     release) echo libbenchmark-dev fp-compiler ;;&
+    fuzz) echo clang-14 libclang-rt-14-dev llvm-14 ;;&
     *) echo g++ zlib1g-dev libgtest-dev libgmock-dev libssl-dev libsqlite3-0 libsqlite3-dev libsqlcipher0 locales ;;
   esac
 }
