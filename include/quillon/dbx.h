@@ -285,7 +285,8 @@ DBX_API DbxStatus DBX_CALL DBXReader_Next(DbxHandle reader);
  * without a current row every column is NULL.
  *
  * A column is read with the getter of its type. Integers, Booleans, dates and times are all integers here, and are also
- * read with any getter of these that is wide enough; GetTimeStamp converts any value that it can. Another getter fails.
+ * read with any getter of these that is wide enough. A 64-bit integer column that is told as xtBcd or xtFmtBcd is also
+ * read with GetInt64. GetTimeStamp converts any value that it can. Another getter fails.
  * A parameter is converted to the getter's type. Where the pointer's type does not say what is written:
  *
  *                      for a column                                  for a parameter
