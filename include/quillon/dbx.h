@@ -286,7 +286,8 @@ DBX_API DbxStatus DBX_CALL DBXReader_Next(DbxHandle reader);
  *
  * A column is read with the getter of its type. Integers, Booleans, dates and times are all integers here, and are also
  * read with any getter of these that is wide enough. A 64-bit integer column that is told as xtBcd or xtFmtBcd is also
- * read with GetInt64. GetTimeStamp converts any value that it can. Another getter fails.
+ * read with GetInt64. GetTimeStamp converts any value that it can, a number as days since 1899-12-30. Another getter
+ * fails.
  * A parameter is converted to the getter's type. Where the pointer's type does not say what is written:
  *
  *                      for a column                                  for a parameter
