@@ -183,17 +183,20 @@ DBX_API DbxStatus DBX_CALL DBXConnection_GetVendorProperty(DbxHandle connection,
  * A metadata command takes one of these texts, whose word may be in any case. Another word gives dsNotSupported.
  *
  *   GetDatabase                           one row about the driver's abilities
- *   GetTables [pattern [Table] [View]]    without a type, the tables; in quotes the pattern can have LIKE's % and _
- *   GetColumns table.column               each with the type that a query reports for its declaration
+ *   GetTables [pattern [Table] [View]]    without a type, the tables; a pattern of % is all of them, and one in quotes
+ *                                         can have LIKE's % and _
+ *   GetColumns table.column               both parts are needed; a column of % is all of them
  *   GetIndexes table                      one row for each column of each index; an expression has a null name
  *   GetProcedureParameters, GetPackages   no rows
  *   GetProcedures, GetDataTypes, GetUsers dsFailed
  *
- * A name of % stands for all. A name may be quoted as in SQL; a schema and a catalog before it are ignored. The names
- * in an answer are char text of at most 100 bytes. A metadata command does not connect by itself: while the connection
- * is not open, GetDatabase and the texts without rows still answer, and a text that needs a query fails. Its answer
- * outlasts a disconnect. The reason for its failure is read on the connection, or on the command once the connection is
- * closed. */
+ * GetColumns and GetIndexes fail without a table name. In their names % and _ are plain characters, and letters match
+ * in any case. A name may be quoted as in SQL; a schema and a catalog before it are ignored. The names in an answer are
+ * char text of at most 100 bytes. A column has the type that a query reports for its declaration, but a TIMESTAMPTZ
+ * column, which fails a query that selects it, is a memo. COLUMN_TYPENAME is empty, and COLUMN_NULLABLE is 0 only for a
+ * column declared NOT NULL. A metadata command does not connect by itself: while the connection is not open,
+ * GetDatabase and the texts without rows still answer, and a text that needs a query fails. Its answer outlasts a
+ * disconnect. The reason for its failure is read on the connection, or on the command once the connection is closed. */
 DBX_API DbxStatus DBX_CALL DBXConnection_CreateCommand(DbxHandle connection, const DbxChar* command_type,
                                                        DbxHandle* command);
 
