@@ -223,8 +223,12 @@ DBX_API DbxStatus DBX_CALL DBXCommand_GetRowsAffected(DbxHandle command, int64_t
 DBX_API DbxStatus DBX_CALL DBXCommand_SetMaxBlobSize(DbxHandle command, int64_t size);
 DBX_API DbxStatus DBX_CALL DBXCommand_SetRowSetSize(DbxHandle command, int64_t size);
 
-/* Parameters. Ordinal n - 1 goes to the marker ?n. Any other marker takes the ordinal after the highest one so far in
- * the whole text, and a :name that is used again keeps its ordinal. Declarations and values last from text to text.
+/* Parameters. A parameter gets its value in this order: DBXCommand_Prepare() the text, declare the parameter with
+ * DBXParameterRow_SetParameterType(), set its value with a DBXWritableRow_Set...() function, and DBXCommand_Execute().
+ * Setting an ordinal that is not declared gives dsOutOfRange. Declarations and values last from text to text.
+ *
+ * Ordinal n - 1 goes to the marker ?n. Any other marker takes the ordinal after the highest one so far in the whole
+ * text, and a :name that is used again keeps its ordinal.
  *
  * The parameter row is the command's own handle: closing either closes both, and must be done only once. The count and
  * the types are those of the values set so far. `name` is not used. A marker that has no value is NULL while a higher
@@ -239,9 +243,10 @@ DBX_API DbxStatus DBX_CALL DBXParameterRow_SetParameterType(DbxHandle row, int32
                                                             int32_t subtype, int64_t size, int64_t precision,
                                                             int32_t scale);
 
-/* The setters copy a value into a declared parameter; one that fails leaves the old value. The declared size never cuts
- * a value, and a value that the declared type cannot hold keeps the type of its setter. The declared type gives these
- * their meaning:
+/* The setters copy a value into a declared parameter; one that fails leaves the old value. SetString and SetWideString
+ * take the exact length of `text` in code units, without a terminator: the value is that many code units, zeros
+ * included. The declared size never cuts a value, and a value that the declared type cannot hold keeps the type of its
+ * setter. The declared type gives these their meaning:
  *
  *   the 32-bit integer setters   xtDate: a day number; xtTime: milliseconds; an unsigned type: the bits of the number
  *   SetInt8, SetUInt8, SetInt16  the setter's own type: only the low 8 or 16 bits of `value` count

@@ -29,6 +29,9 @@ set_tests_properties(example_fails_on_wrong_sql PROPERTIES WILL_FAIL ON)
 add_test(NAME example_in_the_readme COMMAND readme-host)
 set_tests_properties(example_in_the_readme PROPERTIES PASS_REGULAR_EXPRESSION "^42\r?\n")
 
+add_test(NAME example_sets_a_parameter COMMAND parameter-host)
+set_tests_properties(example_sets_a_parameter PROPERTIES PASS_REGULAR_EXPRESSION "^9\r?\n")
+
 # A Free Pascal host, with its run-time library's floating-point settings. A sanitized library can be loaded only by a
 # program that has the sanitizer's runtime.
 if(NOT WIN32 AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
