@@ -48,8 +48,8 @@ class EngineStatement {
   // Runs `check`, which looks at what the execution needs before the statement is stepped, such as the values of its
   // parameters. The engine meets the schema only when it steps a statement, and so one that was kept may fail such a
   // check where a compilation now would have failed first: where `check` fails, what the compilation finds is raised.
-  // `check` calls no function of the engine, whose failure may run the connection's error hook, and so disconnect and
-  // take the statement away.
+  // `check` raises no failure of the engine through the connection, whose error hook may disconnect, and so take the
+  // statement away.
   template <typename Check>
   void BeforeStep(const Check& check) {
     try {

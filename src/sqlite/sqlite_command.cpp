@@ -70,7 +70,7 @@ void TSQLiteCommand::Prepare() {
 // it is parked only while the connection's database is open, and goes when the database closes.
 void TSQLiteCommand::PrepareFirstStatement(bool afresh) {
   statement_.reset();
-  if (spare_ && !afresh && script_->TextCodePage() == sqlite_connection_->EngineCodePage()) {
+  if (spare_ && !afresh && ScriptIsInEngineCodePage()) {
     statement_ = std::move(spare_);
     return SetCursorState(cusPrepared);
   }
@@ -78,9 +78,7 @@ void TSQLiteCommand::PrepareFirstStatement(bool afresh) {
   const TSQLiteConnection& connection = Connection();
   if (!script_ && Trim(SQL()).empty()) throw Exception(u"No SQL statement provided");
   if (!connection.API().DatabaseHandle) FailNotConnected();
-  if (!script_ || script_->TextCodePage() != connection.EngineCodePage()) {
-    script_ = std::make_unique<EngineScript>(SQL(), connection.EngineCodePage());
-  }
+  if (!ScriptIsInEngineCodePage()) script_ = std::make_unique<EngineScript>(SQL(), connection.EngineCodePage());
   PrepareStatement(0, afresh);
 }
 
@@ -173,11 +171,9 @@ void TSQLiteCommand::ExecuteStatements() {
   stop.Dismiss();
 }
 
-// A connect of the open connection may have changed the code page in which the engine takes the text since a command
-// that stays prepared compiled it.
+// A command that stays prepared compiles its text again where a connect has changed the engine's code page since.
 void TSQLiteCommand::RunText(int32_t item, bool keep_rows) {
-  if (!statement_ || !statement_->IsFirst() || script_->TextCodePage() != sqlite_connection_->EngineCodePage())
-    PrepareFirstStatement();
+  if (!statement_ || !statement_->IsFirst() || !ScriptIsInEngineCodePage()) PrepareFirstStatement();
   if (!statement_->IsLast()) RunLeadingStatements(item);
 
   statement_->Start(Params(), item);
