@@ -66,6 +66,10 @@ void TSQLiteCommand::Prepare() {
   stays_prepared_ = true;
 }
 
+bool TSQLiteCommand::ScriptIsInEngineCodePage() const {
+  return script_ && script_->TextCodePage() == sqlite_connection_->EngineCodePage();
+}
+
 // A script is made of a text that is not blank. The statement that the last execution parked is taken back as it is:
 // it is parked only while the connection's database is open, and goes when the database closes.
 void TSQLiteCommand::PrepareFirstStatement(bool afresh) {
