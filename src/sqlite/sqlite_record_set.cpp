@@ -92,6 +92,7 @@ int TSQLiteRecordSet::FetchBlockRows(TStoreBlockHeader* block, bool /*backwards*
 }
 
 void TSQLiteRecordSet::DoClose() {
+  failed_step_ = nullptr;
   TSQLiteCommand& command = Command();
   const ScopeExit release([&] {
     if (command.GetCursorState() > cusPrepared) command.SetCursorState(cusPrepared);

@@ -116,7 +116,8 @@ class TSQLiteRecordSet : public TQxRecordSet {
   Compilation described_;
   bool described_in_unicode_ = false;  // the connection's "UseUnicode", which a connect may change while it is open
   std::unique_ptr<RowReader> reader_;
-  std::exception_ptr failed_step_;  // of the statement, after the rows of the last block: the next fetch raises it
+  // Of the statement, after the rows of the last block: the next fetch raises it, and a close drops it.
+  std::exception_ptr failed_step_;
   bool fields_outdated_ = false;
   bool types_detected_ = false;
   bool explicit_describe_ = false;

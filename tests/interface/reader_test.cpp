@@ -148,7 +148,7 @@ TEST_P(Readers, WithoutACurrentRowEveryValueIsNull) {
 // Without FetchAll, the rows that the engine gave before a step failed are read, in blocks of any size, and the Next
 // that would read the failing row fails with the engine's message and ends the rows. With FetchAll on, or where the
 // first step fails, the execution fails; so it does where a value of the first block fails to convert, which takes its
-// block with it.
+// block with it. A reader closed before it met the failure leaves none behind for the next execution.
 TEST_P(Readers, TheRowsBeforeAFailingStepAreReadAndTheNextOneFails) {
   const std::string failing_third = "SELECT a, abs(CASE WHEN a = 3 THEN -9223372036854775807 - 1 ELSE a END) FROM t";
   const std::string failing_first = "SELECT a, abs(CASE WHEN a = 1 THEN -9223372036854775807 - 1 ELSE a END) FROM t";
@@ -179,6 +179,7 @@ TEST_P(Readers, TheRowsBeforeAFailingStepAreReadAndTheNextOneFails) {
       EXPECT_EQ(Refusal([&] { select.Execute(c.sql); }), c.message);
       continue;
     }
+    ASSERT_TRUE(select.Execute(c.sql).Next());  // one row, and its reader closes
     const Reader reader = select.Execute(c.sql);
     std::string rows;
     DbxStatus status = dsOk;
