@@ -70,6 +70,24 @@ TEST(Loader, TheDriverOutlivesAllButTheLastCloseOfWhatEveryExportHandedOut) {
   EXPECT_TRUE(IsDirect(Driver(dbx, DriverParameters(Engine::kDirect))));
 }
 
+// A host that mixes the loader and a factory keeps the types of the version that the loader told.
+TEST(Loader, AFactoryLeavesTheHostVersionAsTheLoaderSetIt) {
+  const Library& dbx = SharedDriverLibrary();
+  const struct {
+    const char* loader;
+    int32_t type;
+  } cases[] = {{"Driver150.bpl", xtFmtBcd}, {"Driver110.bpl", xtBcd}};
+  for (const auto& c : cases) {
+    const Driver loaded(dbx, {{"GetDriverFunc", "getSQLDriverSQLiteDirect"}, {"DriverPackageLoader", c.loader}});
+    const FactoryDriver made(dbx, dbx.getSQLDriverSQLite);
+    ASSERT_EQ(made, loaded);
+    const Connection connection(loaded);
+    connection.Connect({{"Database", ":memory:"}});
+    const Command command(connection);
+    EXPECT_EQ(command.Execute("CREATE TABLE t (a BIGINT); SELECT a FROM t").Columns()[0].Type, c.type) << c.loader;
+  }
+}
+
 TEST(Loader, OnlyTheOldestHostIsToldThatABigintIsAPlainBcd) {
   const struct {
     const char* loader;
