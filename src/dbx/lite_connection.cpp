@@ -45,11 +45,12 @@ std::unique_ptr<TQxConnection> CreateProviderConnection(EngineMode mode) {
 TLiteConnection::TLiteConnection(int32_t host_version, EngineMode mode)
     : TQxSQLConnection(host_version, CreateProviderConnection(mode)) {}
 
-// A connect of an open connection keeps the file, and with it the name that the connection reports and opens again.
+// A connect of an open connection keeps the file, and its name, which the connection reports, traces and opens again.
 void TLiteConnection::Connect(std::u16string_view server, std::u16string_view user, std::u16string_view password) {
-  ProviderConnection().SetPropValue(pidClientLibrary, VendorLib);
-  if (!ProviderConnection().IsConnected()) ProviderConnection().SetPropValue(pidDatabase, server);
-  TQxSQLConnection::Connect(server, user, password);
+  TQxConnection& provider = ProviderConnection();
+  provider.SetPropValue(pidClientLibrary, VendorLib);
+  if (!provider.IsConnected()) provider.SetPropValue(pidDatabase, server);
+  TQxSQLConnection::Connect(provider.GetPropValue(pidDatabase).ToText(), user, password);
 }
 
 bool TLiteConnection::AllowReconnect(const EQxError& error, int attempt, bool reconnect) const {

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "interface/fixture.h"
+#include "interface/traced_host.h"
 
 namespace quillon::host {
 namespace {
 
 using testing::AllOf;
+using testing::ElementsAre;
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
@@ -209,6 +211,38 @@ TEST_P(Connections, TheDatabaseIsTheFileThatIsOpen) {
   connection.Connect(to_other);
   EXPECT_EQ(VendorProperty(connection, u"Database"), other);
   EXPECT_EQ(open_file(), other);
+}
+
+// A library of its own, whose driver is of the test's mode.
+class ConnectionThreads : public TracedHostTest, public testing::WithParamInterface<Engine> {
+ protected:
+  ConnectionThreads() { driver.emplace(*dbx, DriverParameters(GetParam())); }
+
+  Listener monitor;
+  Heard heard;
+};
+QUILLON_IN_BOTH_MODES(ConnectionThreads);
+
+// Both the host and the monitor hear of the file that is open, not of another that a connect named.
+TEST_P(ConnectionThreads, TheTracedDatabaseIsTheFileThatIsOpen) {
+  const std::string file = ToUtf8(folder.File(u"test.db"));
+  {
+    const Connection connection = ConnectTraced(monitor, {{"Database", file}, {"ForceCreateDatabase", "True"}}, &heard);
+    connection.Connect({{"Database", ToUtf8(folder.File(u"other.db"))}});
+    connection.Check(dbx->DBXConnection_Disconnect(connection));
+  }
+  const std::string who = R"(: user "", server ")" + file + "\"";
+  // The second disconnect is that of the close.
+  const std::vector<std::string> texts = {"Connect" + who, "Connect" + who, "Disconnect" + who, "Disconnect" + who};
+  Heard expected_calls;
+  for (const std::string& text : texts) expected_calls.push_back("16 " + text);
+  EXPECT_EQ(heard, expected_calls);
+
+  std::vector<std::string> started;
+  for (const Frame& frame : ReadAndUnload(monitor, 1 + 2 * texts.size())) {
+    if (frame.kind == Frame::kStart) started.push_back(frame.text);
+  }
+  EXPECT_EQ(started, texts);
 }
 
 TEST_P(Connections, TheVersionBeforeConnectingIsThatOfTheDriversEngine) {
