@@ -91,9 +91,7 @@ class TSQLiteCommand final : public TQxCommand {
   void PrepareFirstStatement(bool afresh = false);
   // Whether the text was encoded in the code page in which the engine takes it now, which a connect of the open
   // connection may change.
-  bool ScriptIsInEngineCodePage() const {
-    return script_ && script_->TextCodePage() == sqlite_connection_->EngineCodePage();
-  }
+  bool ScriptIsInEngineCodePage() const;
   void PrepareStatement(size_t start, bool afresh = false);
   void RunText(int32_t item, bool keep_rows);
   void RunLeadingStatements(int32_t item);
