@@ -64,8 +64,7 @@ std::u16string OffsetText(int hours, int minutes, char16_t separator) {
 
 }  // namespace
 
-DateTimeFormats::DateTimeFormats(std::u16string_view date_format, std::u16string_view time_format)
-    : date_format_(date_format), time_format_(time_format) {
+DateTimeFormats::DateTimeFormats(std::u16string_view date_format, std::u16string_view time_format) {
   settings_.ShortDateFormat = date_format.empty() ? kPlainDateFormat : date_format;
   settings_.LongTimeFormat = time_format.empty() ? kPlainTimeFormat : time_format;
   are_plain_ = settings_.ShortDateFormat == kPlainDateFormat && settings_.LongTimeFormat == kPlainTimeFormat;

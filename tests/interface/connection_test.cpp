@@ -73,7 +73,7 @@ TEST_P(Connections, ATwoDigitYearIsReadInTheCurrentCentury) {
 }
 
 // A connect tries a format on dates and times before it takes it. One that does not read back what it writes is
-// refused, and the connection, open or not, goes on writing with the formats that it had.
+// refused, and the connection, open or not, goes on writing with the formats that it had, and keeps its other options.
 TEST_P(Connections, AFormatThatDoesNotReadBackWhatItWritesIsRefused) {
   const struct {
     std::string option;
@@ -115,11 +115,14 @@ TEST_P(Connections, AFormatThatDoesNotReadBackWhatItWritesIsRefused) {
     const std::string refusal =
         c.refused ? "The " + c.option + " \"" + c.format + "\" does not read back the " + moments + " that it writes"
                   : "(no failure)";
-    const Parameters parameters = {{"Database", ":memory:"}, {c.option, c.format}};
+    const Parameters parameters = {{"Database", ":memory:"}, {"UseUnicode", "True"}, {c.option, c.format}};
     const Connection unopened(driver);
     EXPECT_EQ(Refusal([&] { unopened.Connect(parameters); }), refusal);
     const Connection open = Connect({{"DateFormat", "dd.mm.yyyy"}, {"TimeFormat", "hh.nn.ss"}});
     EXPECT_EQ(Refusal([&] { open.Connect(parameters); }), refusal);
+    for (const Connection* connection : {&unopened, &open}) {
+      EXPECT_EQ(VendorProperty(*connection, u"UseUnicode"), c.refused ? "False" : "True");
+    }
     if (c.refused) {
       EXPECT_EQ(write(unopened), "2019-11-27 12:34:00" + moment);
       EXPECT_EQ(write(open), kept);
