@@ -85,6 +85,7 @@ TEST_P(Connections, AFormatThatDoesNotReadBackWhatItWritesIsRefused) {
       {"DateFormat", "mm/dd/yyyy hh", true}, {"DateFormat", "", false},
       {"DateFormat", "dd/mm/yy", false},     {"DateFormat", "m/d/yyyy", false},
       {"DateFormat", "yyyy\\mm\\dd", false}, {"DateFormat", "yyyy-dd-mm", false},
+      {"DateFormat", "dd mm yyyy", false},   {"DateFormat", "yyyy.mmdd", true},  // a real number, read as a Julian day
       {"TimeFormat", "nonsense", true},      {"TimeFormat", "hh", true},
       {"TimeFormat", "nn:ss", true},         {"TimeFormat", "hh.nn", true},  // a real number, read as a Julian day
       {"TimeFormat", "hh:nn 'PM'", true},    {"TimeFormat", "", false},
