@@ -162,7 +162,9 @@ DBX_API DbxStatus DBX_CALL DBXBase_Close(DbxHandle handle);
 
 /* Connections. Parameter names match in any case, the first of a name counts, and unknown ones are ignored. After a
  * disconnect an open reader fails once it needs a row that it has not fetched, and executing a command connects again.
- * Options stay set from one connect to the next, but "NewEncryptionKey" serves only one, successful or not. */
+ * Options stay set from one connect to the next, but "NewEncryptionKey" serves only one, successful or not. A connect
+ * that refuses a value, such as an integer that does not parse or a "DateFormat" that does not read back its dates,
+ * takes none of its parameters, that key neither. */
 DBX_API DbxStatus DBX_CALL DBXConnection_Connect(DbxHandle connection, int32_t count, const DbxChar* const* names,
                                                  const DbxChar* const* values);
 DBX_API DbxStatus DBX_CALL DBXConnection_Disconnect(DbxHandle connection);

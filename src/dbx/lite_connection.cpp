@@ -86,6 +86,17 @@ Variant TLiteConnection::GetOption(int32_t id) const {
   }
 }
 
+// The formats are tried as the pair that the connect would leave, for a date format may read a time as a date.
+void TLiteConnection::CheckOptions(std::span<const TOptionSetting> settings) const {
+  const auto format = [&](TConnectionOptionId id, int property_id) {
+    const auto given = std::ranges::find(settings, id, &TOptionSetting::OptionId);
+    return (given != settings.end() ? given->Value : ProviderConnection().GetPropValue(property_id)).ToText();
+  };
+  // The provider is the one that CreateProviderConnection() made.
+  static_cast<const TSQLiteConnection&>(ProviderConnection())
+      .CheckFormats(format(cxoDateFormat, pidDateFormat), format(cxoTimeFormat, pidTimeFormat));
+}
+
 std::unique_ptr<TQxSQLCommand> TLiteConnection::GetSQLCommand() { return std::make_unique<TLiteCommand>(*this); }
 
 std::unique_ptr<TCommandHandle> TLiteConnection::GetSQLMetaData() { return std::make_unique<TLiteMetaData>(*this); }

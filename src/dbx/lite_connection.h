@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "dbx/lite_driver.h"
@@ -28,6 +29,7 @@ class TLiteConnection final : public TQxSQLConnection {
   bool UnknownAsString = false;
 
  protected:
+  void CheckOptions(std::span<const TOptionSetting> settings) const override;
   std::shared_ptr<TTraceletClient> CreateTraceletClient() const override;
 };
 

@@ -18,12 +18,14 @@ TQxSQLConnection::~TQxSQLConnection() {
 }
 
 void TQxSQLConnection::ConnectWith(const THostProperties& properties) {
-  // All are read before any is set, so that a refused value leaves no new key behind for a later connect to apply.
+  // All are read and checked before any is set, so that a refused value changes nothing, and leaves no new key behind
+  // for a later connect to apply.
   std::vector<TOptionSetting> settings;
   for (int32_t i = 0; i < properties.Count(); ++i) {
     if (properties.IndexOf(properties.Name(i)) < i) continue;
     settings.push_back(FindDriverOption(properties.Name(i), properties.Value(i)));
   }
+  CheckOptions(settings);
   for (const auto& [id, value] : settings) {
     if (id != 0) SetOption(id, value);
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,9 @@ class TQxSQLConnection : public TQxSQLObject {
   std::u16string QualifiedName;
 
  protected:
+  // Raises where the options of a connect, beside those that it leaves as they are, are refused. Runs before any of
+  // them is set.
+  virtual void CheckOptions(std::span<const TOptionSetting> /*settings*/) const {}
   virtual void BeforeBeginTransaction(const TDbxTransactionInfo&) {}
   virtual void AfterBeginTransaction(const TDbxTransactionInfo&) {}
   virtual std::shared_ptr<TTraceletClient> CreateTraceletClient() const;

@@ -17,18 +17,34 @@ constexpr std::u16string_view kPlainDateFormat = u"yyyy-mm-dd";
 constexpr std::u16string_view kPlainTimeFormat = u"hh:nn:ss";
 constexpr std::string_view kPlainShape = "0000-00-00 00:00:00";
 
-// A day above 12 and one below, each beside a month that differs from it, in years of the current century, which a
-// year of two digits stands for, and whose two digits differ from both.
-struct ProbeDate {
-  int YearInCentury, Month, Day;
-};
-constexpr ProbeDate kProbeDates[] = {{31, 11, 27}, {9, 3, 8}};
+// A day above 12 beside a month that differs from it, in a year of the current century, which a year of two digits
+// stands for, and whose two digits differ from both. A format that loses a field, writes one twice or reads the day in
+// the month's place does not read it back. A second date whose day could be a month would add nothing: the fields are
+// read in the order of the format.
+constexpr int kProbeYearInCentury = 31, kProbeMonth = 11, kProbeDay = 27;
 
 // Hours after noon and before, with minutes that differ from them; the second also has the numbers of a date.
 struct ProbeTime {
   int Hour, Minute, Second, Millisecond;
 };
 constexpr ProbeTime kProbeTimes[] = {{13, 47, 56, 789}, {8, 5, 9, 0}};
+
+TSQLTimeStamp DateOf(const TSQLTimeStamp& moment) {
+  return {.Year = moment.Year, .Month = moment.Month, .Day = moment.Day};
+}
+
+TSQLTimeStamp HoursAndMinutesOf(const TSQLTimeStamp& moment) { return {.Hour = moment.Hour, .Minute = moment.Minute}; }
+
+// Whether `formats` read `text`, written of `moment`, back with the fields that `kept` leaves of it.
+bool ReadsBack(const DateTimeFormats& formats, std::u16string_view text, TDateTime moment,
+               TSQLTimeStamp (*kept)(const TSQLTimeStamp&), bool numeric_dates) {
+  try {
+    return kept(DateTimeToSQLTimeStamp(formats.TextToDateTime(text, numeric_dates))) ==
+           kept(DateTimeToSQLTimeStamp(moment));
+  } catch (const EConvertError&) {
+    return false;
+  }
+}
 
 int ThisCentury() {
   using namespace std::chrono;
@@ -64,8 +80,7 @@ std::u16string OffsetText(int hours, int minutes, char16_t separator) {
 
 }  // namespace
 
-DateTimeFormats::DateTimeFormats(std::u16string_view date_format, std::u16string_view time_format)
-    : date_format_(date_format), time_format_(time_format) {
+DateTimeFormats::DateTimeFormats(std::u16string_view date_format, std::u16string_view time_format) {
   settings_.ShortDateFormat = date_format.empty() ? kPlainDateFormat : date_format;
   settings_.LongTimeFormat = time_format.empty() ? kPlainTimeFormat : time_format;
   are_plain_ = settings_.ShortDateFormat == kPlainDateFormat && settings_.LongTimeFormat == kPlainTimeFormat;
@@ -118,27 +133,14 @@ TDateTime DateTimeFormats::TextToDateTime(std::u16string_view text, bool numeric
 }
 
 bool DateTimeFormats::ReadsBackDates(bool numeric_dates) const {
-  const int century = ThisCentury();
-  return std::ranges::all_of(kProbeDates, [&](const ProbeDate& probe) {
-    const TDateTime date = TryEncodeDate(century + probe.YearInCentury, probe.Month, probe.Day).value();
-    try {
-      const TSQLTimeStamp read = DateTimeToSQLTimeStamp(TextToDateTime(DateText(date), numeric_dates));
-      return read.Year == century + probe.YearInCentury && read.Month == probe.Month && read.Day == probe.Day;
-    } catch (const EConvertError&) {
-      return false;
-    }
-  });
+  const TDateTime date = TryEncodeDate(ThisCentury() + kProbeYearInCentury, kProbeMonth, kProbeDay).value();
+  return ReadsBack(*this, DateText(date), date, DateOf, numeric_dates);
 }
 
 bool DateTimeFormats::ReadsBackTimes(bool numeric_dates) const {
   return std::ranges::all_of(kProbeTimes, [&](const ProbeTime& probe) {
     const TDateTime time = TryEncodeTime(probe.Hour, probe.Minute, probe.Second, probe.Millisecond).value();
-    try {
-      const TSQLTimeStamp read = DateTimeToSQLTimeStamp(TextToDateTime(TimeText(time), numeric_dates));
-      return read.Hour == probe.Hour && read.Minute == probe.Minute;
-    } catch (const EConvertError&) {
-      return false;
-    }
+    return ReadsBack(*this, TimeText(time), time, HoursAndMinutesOf, numeric_dates);
   });
 }
 

@@ -21,10 +21,6 @@ class DateTimeFormats {
   // Whether both formats are those of an empty one, for which the two "plain" functions below are a quicker way.
   bool ArePlain() const { return are_plain_; }
 
-  // As they were given.
-  const std::u16string& DateFormat() const { return date_format_; }
-  const std::u16string& TimeFormat() const { return time_format_; }
-
   // Whether TextToDateTime() reads the texts of DateText() back as the same dates, and those of TimeText() as the same
   // hours and minutes. A year of two digits counts as one of the current century.
   bool ReadsBackDates(bool numeric_dates) const;
@@ -46,8 +42,6 @@ class DateTimeFormats {
  private:
   bool IsSeparator(char16_t c) const;
 
-  std::u16string date_format_;
-  std::u16string time_format_;
   TFormatSettings settings_;
   std::u16string date_time_format_;
   bool are_plain_;

@@ -59,9 +59,8 @@ void TSQLiteConnection::DetachCommand(TSQLiteCommand& command) {
 }
 
 void TSQLiteConnection::Connect(std::u16string_view connect_text) {
-  if (connected_) return ApplyFormats();
+  if (connected_) return;
   std::optional<std::u16string> new_key = std::exchange(new_encryption_key_, std::nullopt);
-  ApplyFormats();
   if (direct_ && encryption_algorithm_ == CodecAlgorithmNone && !encryption_key_.empty()) {
     throw Exception(u"The EncryptionKey property must be empty when no encryption algorithm specified");
   }

@@ -56,8 +56,6 @@ class TSQLiteConnection : public TQxConnection {
   Factory<TQxCommand> CommandClass() const override;
   Factory<TQxRecordSet> RecordSetClass() const override;
 
-  // Takes the date and time formats, also when already open. A format that does not read back what it writes is refused
-  // before anything else, and the connection keeps the formats that it had.
   void Connect(std::u16string_view connect_text = {}) override;
 
   // Finalizes the statements of the commands and those kept for them, and rolls an open transaction back.
@@ -83,6 +81,10 @@ class TSQLiteConnection : public TQxConnection {
   StatementCache& Statements() { return statements_; }  // it keeps them only for a database of its own
   const TSQLiteTypes& GetTypes() const { return types_; }
   const DateTimeFormats& Formats() const { return formats_; }
+  // Raises, naming the option and its text, unless the date format reads back the dates that it writes, and the time
+  // format the hours and minutes of its times, each beside the other. Takes neither: the driver asks before it sets
+  // any option of a connect, so that one refused changes nothing.
+  void CheckFormats(std::u16string_view date_format, std::u16string_view time_format) const;
   bool Direct() const { return direct_; }
   bool UseUnicode() const { return use_unicode_; }
   bool NumericDates() const { return numeric_dates_; }
@@ -147,7 +149,7 @@ class TSQLiteConnection : public TQxConnection {
   void ReleaseStatements();
   void ForgetDatabase();
   void SetDirect(bool direct);
-  void ApplyFormats();
+  void ApplyFormats(std::u16string date_format, std::u16string time_format);
 
   TSQLite3API api_;
   StatementCache statements_;
@@ -163,7 +165,7 @@ class TSQLiteConnection : public TQxConnection {
   std::u16string encryption_key_;
   std::optional<std::u16string>
       new_encryption_key_;  // used up by the next connect, even one that fails; empty decrypts
-  // Those of formats_, or those that the next connect is to take.
+  // Those of formats_, as they were given.
   std::u16string date_format_;
   std::u16string time_format_;
   int32_t busy_timeout_ = 0;

@@ -49,19 +49,20 @@ void TSQLiteConnection::SetDirect(bool direct) {
   if (!direct) encryption_algorithm_ = CodecAlgorithmNone;
 }
 
-// A format that is refused goes, so that the next connect does not refuse it again.
-void TSQLiteConnection::ApplyFormats() {
-  DateTimeFormats formats(date_format_, time_format_);
-  const auto refuse = [this](std::u16string_view option, std::u16string_view format, std::u16string_view moments) {
-    const std::u16string message =
-        Concat(u"The ", option, u" \"", format, u"\" does not read back the ", moments, u" that it writes");
-    date_format_ = formats_.DateFormat();
-    time_format_ = formats_.TimeFormat();
-    throw Exception(message);
+void TSQLiteConnection::CheckFormats(std::u16string_view date_format, std::u16string_view time_format) const {
+  const auto refuse = [](std::u16string_view option, std::u16string_view format, std::u16string_view moments) {
+    throw Exception(
+        Concat(u"The ", option, u" \"", format, u"\" does not read back the ", moments, u" that it writes"));
   };
-  if (!formats.ReadsBackDates(numeric_dates_)) refuse(u"DateFormat", date_format_, u"dates");
-  if (!formats.ReadsBackTimes(numeric_dates_)) refuse(u"TimeFormat", time_format_, u"times");
-  formats_ = std::move(formats);
+  const DateTimeFormats formats(date_format, time_format);
+  if (!formats.ReadsBackDates(numeric_dates_)) refuse(u"DateFormat", date_format, u"dates");
+  if (!formats.ReadsBackTimes(numeric_dates_)) refuse(u"TimeFormat", time_format, u"times");
+}
+
+void TSQLiteConnection::ApplyFormats(std::u16string date_format, std::u16string time_format) {
+  formats_ = DateTimeFormats(date_format, time_format);
+  date_format_ = std::move(date_format);
+  time_format_ = std::move(time_format);
 }
 
 void TSQLiteConnection::SetPropValue(int id, const Variant& value) {
@@ -114,11 +115,9 @@ void TSQLiteConnection::SetPropValue(int id, const Variant& value) {
       if (connected_) ApplyForeignKeys();
       break;
     case pidDateFormat:
-      date_format_ = value.ToText();
-      break;
+      return ApplyFormats(value.ToText(), time_format_);
     case pidTimeFormat:
-      time_format_ = value.ToText();
-      break;
+      return ApplyFormats(date_format_, value.ToText());
     case pidDirect:
       return SetDirect(value.ToBool());
     case pidASCIIDataBase:

@@ -75,7 +75,7 @@ TEST_P(Connections, ATwoDigitYearIsReadInTheCurrentCentury) {
 }
 
 // A connect tries a format on dates and times before it takes it. One that does not read back what it writes is
-// refused, and the connection, open or not, goes on writing with the formats that it had.
+// refused, and the connection, open or not, goes on writing with the formats that it had, and keeps its other options.
 TEST_P(Connections, AFormatThatDoesNotReadBackWhatItWritesIsRefused) {
   const struct {
     std::string option;
@@ -87,6 +87,7 @@ TEST_P(Connections, AFormatThatDoesNotReadBackWhatItWritesIsRefused) {
       {"DateFormat", "mm/dd/yyyy hh", true}, {"DateFormat", "", false},
       {"DateFormat", "dd/mm/yy", false},     {"DateFormat", "m/d/yyyy", false},
       {"DateFormat", "yyyy\\mm\\dd", false}, {"DateFormat", "yyyy-dd-mm", false},
+      {"DateFormat", "dd mm yyyy", false},   {"DateFormat", "yyyy.mmdd", true},  // a real number, read as a Julian day
       {"TimeFormat", "nonsense", true},      {"TimeFormat", "hh", true},
       {"TimeFormat", "nn:ss", true},         {"TimeFormat", "hh.nn", true},  // a real number, read as a Julian day
       {"TimeFormat", "hh:nn 'PM'", true},    {"TimeFormat", "", false},
@@ -117,11 +118,14 @@ TEST_P(Connections, AFormatThatDoesNotReadBackWhatItWritesIsRefused) {
     const std::string refusal =
         c.refused ? "The " + c.option + " \"" + c.format + "\" does not read back the " + moments + " that it writes"
                   : "(no failure)";
-    const Parameters parameters = {{"Database", ":memory:"}, {c.option, c.format}};
+    const Parameters parameters = {{"Database", ":memory:"}, {"UseUnicode", "True"}, {c.option, c.format}};
     const Connection unopened(driver);
     EXPECT_EQ(Refusal([&] { unopened.Connect(parameters); }), refusal);
     const Connection open = Connect({{"DateFormat", "dd.mm.yyyy"}, {"TimeFormat", "hh.nn.ss"}});
     EXPECT_EQ(Refusal([&] { open.Connect(parameters); }), refusal);
+    for (const Connection* connection : {&unopened, &open}) {
+      EXPECT_EQ(VendorProperty(*connection, u"UseUnicode"), c.refused ? "False" : "True");
+    }
     if (c.refused) {
       EXPECT_EQ(write(unopened), "2019-11-27 12:34:00" + moment);
       EXPECT_EQ(write(open), kept);

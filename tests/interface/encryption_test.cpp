@@ -135,6 +135,7 @@ TEST_F(Encryption, TheNewKeyOfAFailedConnectIsNotAppliedByALaterOne) {
       {{"NewEncryptionKey", ""}, {"EncryptionKey", "mistyped"}},
       {{"NewEncryptionKey", ""}, {"EncryptionAlgorithm", "mistyped"}},
       {{"NewEncryptionKey", ""}, {"BusyTimeout", "mistyped"}},
+      {{"NewEncryptionKey", ""}, {"DateFormat", "mistyped"}},
   };
   for (const Parameters& parameters : failing) {
     const Connection connection(driver);
