@@ -175,10 +175,6 @@ void TSQLiteCommand::ExecuteStatements() {
   stop.Dismiss();
 }
 
-bool TSQLiteCommand::ScriptIsInEngineCodePage() const {
-  return script_ && script_->TextCodePage() == sqlite_connection_->EngineCodePage();
-}
-
 // A command that stays prepared compiles its text again where a connect has changed the engine's code page since.
 void TSQLiteCommand::RunText(int32_t item, bool keep_rows) {
   if (!statement_ || !statement_->IsFirst() || !ScriptIsInEngineCodePage()) PrepareFirstStatement();
