@@ -185,20 +185,23 @@ DBX_API DbxStatus DBX_CALL DBXConnection_GetVendorProperty(DbxHandle connection,
  * A metadata command takes one of these texts, whose word may be in any case. Another word gives dsNotSupported.
  *
  *   GetDatabase                           one row about the driver's abilities
- *   GetTables [pattern [Table] [View]]    without a type, the tables; a pattern of % is all of them, and one in quotes
- *                                         can have LIKE's % and _
+ *   GetTables [pattern [Table] [View]]    without a type, the tables; a pattern of % is all of them; it is matched
+ *                                         with LIKE in any case, so _ is any one character, and in quotes it can
+ *                                         also have %
  *   GetColumns table.column               both parts are needed; a column of % is all of them
  *   GetIndexes table                      one row for each column of each index; an expression has a null name
  *   GetProcedureParameters, GetPackages   no rows
  *   GetProcedures, GetDataTypes, GetUsers dsFailed
  *
- * GetColumns and GetIndexes fail without a table name. In their names % and _ are plain characters, and letters match
- * in any case. A name may be quoted as in SQL; a schema and a catalog before it are ignored. The names in an answer are
- * char text of at most 100 bytes. A column has the type that a query reports for its declaration, but a TIMESTAMPTZ
- * column, which fails a query that selects it, is a memo. COLUMN_TYPENAME is empty, and COLUMN_NULLABLE is 0 only for a
- * column declared NOT NULL. A metadata command does not connect by itself: while the connection is not open,
- * GetDatabase and the texts without rows still answer, and a text that needs a query fails. Its answer outlasts a
- * disconnect. The reason for its failure is read on the connection, or on the command once the connection is closed. */
+ * GetColumns and GetIndexes fail without a table name, and a table part of % alone, bare or in double or single quotes,
+ * counts as none; in brackets or backquotes it names the table %. Otherwise % and _ are plain characters in their
+ * names, and letters match in any case. A name may be quoted as in SQL; a schema and a catalog before it are ignored.
+ * The names in an answer are char text of at most 100 bytes. A column has the type that a query reports for its
+ * declaration, but a TIMESTAMPTZ column, which fails a query that selects it, is a memo. COLUMN_TYPENAME is empty, and
+ * COLUMN_NULLABLE is 0 only for a column declared NOT NULL. A metadata command does not connect by itself: while the
+ * connection is not open, GetDatabase and the texts without rows still answer, and a text that needs a query fails. Its
+ * answer outlasts a disconnect. The reason for its failure is read on the connection, or on the command once the
+ * connection is closed. */
 DBX_API DbxStatus DBX_CALL DBXConnection_CreateCommand(DbxHandle connection, const DbxChar* command_type,
                                                        DbxHandle* command);
 
@@ -225,9 +228,10 @@ DBX_API DbxStatus DBX_CALL DBXCommand_GetRowsAffected(DbxHandle command, int64_t
 DBX_API DbxStatus DBX_CALL DBXCommand_SetMaxBlobSize(DbxHandle command, int64_t size);
 DBX_API DbxStatus DBX_CALL DBXCommand_SetRowSetSize(DbxHandle command, int64_t size);
 
-/* Parameters. A parameter gets its value in this order: DBXCommand_Prepare() the text, declare the parameter with
+/* Parameters. A parameter gets its value so: DBXCommand_Prepare() the text, declare the parameter with
  * DBXParameterRow_SetParameterType(), set its value with a DBXWritableRow_Set...() function, and DBXCommand_Execute().
- * Setting an ordinal that is not declared gives dsOutOfRange. Declarations and values last from text to text.
+ * Setting an ordinal that is not declared gives dsOutOfRange. Declarations and values last from text to text, and so
+ * may also come before the prepare.
  *
  * Ordinal n - 1 goes to the marker ?n. Any other marker takes the ordinal after the highest one so far in the whole
  * text, and a :name that is used again keeps its ordinal.
